@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds VEKA and runs every test: the unit tests, the unit tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the end-to-end tests in a real terminal with real sound.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh test
+jobs=$(nproc)
+
+echo "== unit tests"
+cmake -S . -B build -DVEKA_WERROR=ON -DVEKA_BUILD_TESTS=ON >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== unit tests with sanitizers"
+cmake -S . -B build-sanitize -DVEKA_WERROR=ON -DVEKA_BUILD_TESTS=ON -DVEKA_SANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+if [ -x tests/e2e/run.sh ]; then
+  echo "== end-to-end tests"
+  tests/e2e/run.sh build/veka
+fi

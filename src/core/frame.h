@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "core/app.h"
+
+namespace veka {
+
+// Code page 437 line characters.
+inline constexpr unsigned char kBoxTopLeft = 201;
+inline constexpr unsigned char kBoxTopRight = 187;
+inline constexpr unsigned char kBoxBottomLeft = 200;
+inline constexpr unsigned char kBoxBottomRight = 188;
+inline constexpr unsigned char kBoxHorizontal = 205;
+inline constexpr unsigned char kBoxVertical = 186;
+
+inline constexpr int kFrameLastRow = 23;
+inline constexpr int kPromptRow = 22;
+
+// The colours of a highlighted menu entry.
+inline constexpr int kHighlightForeground = 0;
+inline constexpr int kHighlightBackground = 7;
+
+// A double-line box edge: left corner, width-2 lines, right corner.
+std::string BoxEdge(unsigned char left, int width, unsigned char right);
+const std::string& FrameTopLine();
+const std::string& FrameBottomLine();
+
+void DrawFrame(App& app);
+void ShowContinuePrompt(App& app);
+void FrameWithContinuePrompt(App& app);
+void ShowReturnToMenuPrompt(App& app);
+void WaitForF1(App& app);
+// Reads keys until one arrives; its token is not used.
+void WaitForAnyKey(App& app);
+// Reads keys until one is not empty and remembers it as the last key.
+KeyToken ReadNonEmptyKey(App& app);
+// The arrow keys in the last key move the highlight; the menu keeps it in range.
+void MoveMenuCursor(App& app);
+// The highlight kept within 0..last, wrapping at both ends.
+void WrapHighlight(App& app, int last_entry);
+
+// Sets the colours of the settings again.
+void UseSettingColors(App& app);
+// Prints a menu entry, in inverse colours when it is the highlighted one.
+void PrintMenuEntry(App& app, int entry, int row, int column, const std::string& text);
+
+}  // namespace veka

@@ -1,0 +1,165 @@
+#include "support/virtual_machine.h"
+
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+namespace veka::testing {
+
+namespace {
+
+// A program that runs this long in virtual time without finishing has a loop that never ends.
+constexpr double kLongestRunTicks = 10 * 3600 * kTicksPerSecond;
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  int Next() override {
+    if (at_ >= bytes_.size()) return -1;
+    return static_cast<unsigned char>(bytes_[at_++]);
+  }
+  int Peek() override {
+    if (at_ >= bytes_.size()) return -1;
+    return static_cast<unsigned char>(bytes_[at_]);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+VirtualMachine::VirtualMachine() = default;
+
+void VirtualMachine::PressAt(double tick, KeyToken key) { script_.push_back({tick, std::move(key)}); }
+
+void VirtualMachine::Type(const std::string& text) {
+  for (char c : text) Press(KeyToken::Char(static_cast<unsigned char>(c)));
+}
+
+void VirtualMachine::SetTimeOfDay(int hour, int minute, int second) {
+  start_time_.hour = hour;
+  start_time_.minute = minute;
+  start_time_.second = second;
+}
+
+void VirtualMachine::SetDate(int year, int month, int day) {
+  start_time_.year = year;
+  start_time_.month = month;
+  start_time_.day = day;
+}
+
+std::vector<LoggedTone> VirtualMachine::SoundingTones() const {
+  std::vector<LoggedTone> sounding;
+  for (const LoggedTone& t : tones_) {
+    if (!t.IsSilence() && t.duration > 0) sounding.push_back(t);
+  }
+  return sounding;
+}
+
+void VirtualMachine::Present(const TextScreen& screen) {
+  presented_ = screen;
+  ++presents_;
+}
+
+void VirtualMachine::TypeDueKeys() {
+  while (next_key_ < script_.size()) {
+    const ScriptedKey& next = script_[next_key_];
+    // An untimed key is typed the moment the program finds the buffer empty.
+    if (next.due < 0 ? !queue_.empty() : next.due > now_) break;
+    queue_.Push(next.key);
+    ++next_key_;
+  }
+}
+
+KeyToken VirtualMachine::PollKey() {
+  ++polls_;
+  TypeDueKeys();
+  if (!queue_.empty()) {
+    idle_since_last_key_ = 0;
+    return queue_.Pop();
+  }
+  now_ += kPollStep;
+  if (!KeysLeft()) {
+    idle_since_last_key_ += kPollStep;
+    if (idle_since_last_key_ > kGraceTicks) {
+      std::ostringstream what;
+      what << "the key script was used up and the program kept waiting for a key (virtual tick "
+           << now_ << ", " << polls_ << " polls)";
+      throw KeysRanOut(what.str());
+    }
+  }
+  if (now_ > kLongestRunTicks) throw KeysRanOut("the program ran ten virtual hours without ending");
+  return {};
+}
+
+void VirtualMachine::Tone(double frequency, double ticks) {
+  idle_since_last_key_ = 0;
+  if (ticks <= 0) {
+    // Cut what sounds now and forget the rest.
+    if (!tones_.empty() && sounding_end_ > now_) {
+      LoggedTone& last = tones_.back();
+      last.duration = std::max(0.0, now_ - last.start);
+    }
+    sounding_end_ = now_;
+    tones_.push_back({now_, frequency, 0});
+    if (snapshot_at_tones_) tone_screens_.push_back(presented_);
+    return;
+  }
+  if (sounding_end_ > now_) now_ = sounding_end_;
+  tones_.push_back({now_, frequency, ticks});
+  if (snapshot_at_tones_) tone_screens_.push_back(presented_);
+  sounding_end_ = now_ + ticks;
+  if (now_ > kLongestRunTicks) throw KeysRanOut("the program ran ten virtual hours without ending");
+}
+
+void VirtualMachine::Delay(std::chrono::microseconds duration) {
+  idle_since_last_key_ = 0;
+  delayed_us_ += static_cast<std::uint64_t>(duration.count());
+  now_ += static_cast<double>(duration.count()) * 1e-6 * kTicksPerSecond;
+}
+
+LocalDateTime VirtualMachine::Now() {
+  using namespace std::chrono;
+  const long long elapsed = clock_stopped_ ? 0 : static_cast<long long>(std::floor(now_ / kTicksPerSecond));
+  const sys_days day = year_month_day{year{start_time_.year}, month{static_cast<unsigned>(start_time_.month)},
+                                      std::chrono::day{static_cast<unsigned>(start_time_.day)}};
+  const sys_seconds t = day + hours{start_time_.hour} + minutes{start_time_.minute} +
+                        seconds{start_time_.second} + seconds{elapsed};
+  const sys_days today = floor<days>(t);
+  const year_month_day ymd{today};
+  const hh_mm_ss<seconds> clock{t - today};
+  return {static_cast<int>(ymd.year()),     static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(clock.hours().count()),
+          static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())};
+}
+
+std::unique_ptr<ByteSource> VirtualMachine::OpenForReading(const std::string& name, std::string& why_not) {
+  if (auto bad = unreadable_.find(name); bad != unreadable_.end()) {
+    why_not = bad->second;
+    return nullptr;
+  }
+  auto file = files_.find(name);
+  if (file == files_.end()) {
+    why_not = "There is no file named " + name;
+    return nullptr;
+  }
+  return std::make_unique<StringSource>(file->second);
+}
+
+std::string VirtualMachine::BeginShiftWatch() {
+  if (shift_unavailable_) return *shift_unavailable_;
+  shift_watch_active_ = true;
+  return {};
+}
+
+std::uint16_t VirtualMachine::ShiftState() {
+  std::uint16_t state = 0;
+  for (const ScriptedShift& s : shift_script_) {
+    if (s.due <= now_) state = s.state;
+  }
+  return state;
+}
+
+}  // namespace veka::testing

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/key_queue.h"
+#include "core/machine.h"
+
+namespace veka::testing {
+
+// Thrown when a screen keeps polling after the last scripted key, so a test never hangs.
+class KeysRanOut : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LoggedTone {
+  double start = 0;      // ticks since the machine started
+  double frequency = 0;  // Hz; kSilence for silence
+  double duration = 0;   // ticks, shortened when a later request cut it
+  bool IsSilence() const { return frequency >= kSilence; }
+};
+
+// The PC made of memory: a virtual clock that runs only through tones, delays and polls.
+class VirtualMachine : public Machine {
+ public:
+  // Virtual time an empty poll costs.
+  static constexpr double kPollStep = 0.01;
+  // How long a screen may keep polling once every scripted key is used up.
+  static constexpr double kGraceTicks = 200;
+
+  VirtualMachine();
+
+  // --- The script ---
+  // A key typed at the given virtual time (ticks); keys arrive in the order given.
+  void PressAt(double tick, KeyToken key);
+  // Typed as soon as anything polls after the keys before it.
+  void Press(KeyToken key) { PressAt(-1, std::move(key)); }
+  void Type(const std::string& text);  // one key per character
+  void PressF(int n) { Press(KeyToken::FunctionKey(n)); }
+  void PressFAt(double tick, int n) { PressAt(tick, KeyToken::FunctionKey(n)); }
+  void PressChar(unsigned char c) { Press(KeyToken::Char(c)); }
+  void PressArrow(unsigned char scan_code) { Press(KeyToken::Extended(scan_code)); }
+  bool KeysLeft() const { return next_key_ < script_.size(); }
+
+  void SetTimeOfDay(int hour, int minute, int second);
+  void SetDate(int year, int month, int day);
+  // The time of day no longer advances.
+  void StopClock() { clock_stopped_ = true; }
+
+  void AddFile(const std::string& name, std::string contents) { files_[name] = std::move(contents); }
+  void AddUnreadableFile(const std::string& name, std::string why) { unreadable_[name] = std::move(why); }
+  void SetShiftStateAt(double tick, std::uint16_t state) { shift_script_.push_back({tick, state}); }
+  void SetShiftUnavailable(std::string why) { shift_unavailable_ = std::move(why); }
+  // Keep a copy of the presented screen with every tone started.
+  void SnapshotScreensAtTones(bool on) { snapshot_at_tones_ = on; }
+
+  // --- What happened ---
+  double now() const { return now_; }
+  const std::vector<LoggedTone>& tones() const { return tones_; }
+  // Tones that are not silence.
+  std::vector<LoggedTone> SoundingTones() const;
+  const std::vector<TextScreen>& tone_screens() const { return tone_screens_; }
+  const TextScreen& presented() const { return presented_; }
+  int presents() const { return presents_; }
+  int polls() const { return polls_; }
+  bool shift_watch_active() const { return shift_watch_active_; }
+  std::uint64_t delayed_microseconds() const { return delayed_us_; }
+  // When the last requested tone ends.
+  double sound_end() const { return sounding_end_; }
+
+  // --- Machine ---
+  void Present(const TextScreen& screen) override;
+  KeyToken PollKey() override;
+  void Tone(double frequency, double ticks) override;
+  void Delay(std::chrono::microseconds duration) override;
+  LocalDateTime Now() override;
+  std::unique_ptr<ByteSource> OpenForReading(const std::string& name, std::string& why_not) override;
+  std::string BeginShiftWatch() override;
+  std::uint16_t ShiftState() override;
+  void EndShiftWatch() override { shift_watch_active_ = false; }
+
+ private:
+  struct ScriptedKey {
+    double due;
+    KeyToken key;
+  };
+  struct ScriptedShift {
+    double due;
+    std::uint16_t state;
+  };
+  void TypeDueKeys();
+
+  double now_ = 0;
+  double sounding_end_ = 0;
+  std::vector<ScriptedKey> script_;
+  std::size_t next_key_ = 0;
+  double idle_since_last_key_ = 0;
+  KeyQueue queue_;
+  std::vector<LoggedTone> tones_;
+  std::vector<TextScreen> tone_screens_;
+  bool snapshot_at_tones_ = false;
+  TextScreen presented_;
+  int presents_ = 0;
+  int polls_ = 0;
+  std::uint64_t delayed_us_ = 0;
+
+  LocalDateTime start_time_{2026, 12, 22, 10, 0, 0};
+  bool clock_stopped_ = false;
+
+  std::map<std::string, std::string> files_;
+  std::map<std::string, std::string> unreadable_;
+  std::vector<ScriptedShift> shift_script_;
+  std::optional<std::string> shift_unavailable_;
+  bool shift_watch_active_ = false;
+};
+
+}  // namespace veka::testing
