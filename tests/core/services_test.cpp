@@ -1,0 +1,138 @@
+#include "core/services.h"
+
+#include <gtest/gtest.h>
+
+#include "core/key_queue.h"
+#include "support/screen_text.h"
+#include "support/test_rig.h"
+
+namespace veka {
+namespace {
+
+using testing::HasTextAt;
+using testing::TestRig;
+
+std::optional<std::string> ReadLineAt(TestRig& rig, int row, int column) {
+  std::optional<std::string> line;
+  rig.app.services.PlaceCursor(row, column);
+  rig.Run([&](App& app) { line = app.services.ReadLine(); });
+  return line;
+}
+
+TEST(ReadLine, PromptsEchoesAndMovesToTheNextRowOnEnter) {
+  TestRig rig;
+  rig.vm.Type("abc");
+  rig.vm.PressChar(kEnter);
+  EXPECT_EQ(ReadLineAt(rig, 5, 10), "abc");
+  EXPECT_TRUE(HasTextAt(rig.screen(), 5, 10, "? abc"));
+  EXPECT_EQ(rig.app.services.CursorRow(), 6);
+  EXPECT_EQ(rig.app.services.CursorColumn(), 1);
+}
+
+TEST(ReadLine, BackspaceTakesBackTheLastCharacterOnScreenToo) {
+  TestRig rig;
+  rig.vm.Type("abx");
+  rig.vm.PressChar(kBackspace);
+  rig.vm.Type("c");
+  rig.vm.PressChar(kBackspace);
+  rig.vm.PressChar(kBackspace);
+  rig.vm.PressChar(kBackspace);  // one more than there is
+  rig.vm.Type("z");
+  rig.vm.PressChar(kEnter);
+  EXPECT_EQ(ReadLineAt(rig, 5, 10), "z");
+  EXPECT_TRUE(HasTextAt(rig.screen(), 5, 10, "? z   "));
+}
+
+TEST(ReadLine, FunctionKeysArrowsAndControlCharactersNeverEnterTheLine) {
+  TestRig rig;
+  rig.vm.Type("a");
+  rig.vm.PressF(2);
+  rig.vm.PressF(10);
+  rig.vm.PressArrow(kLeftArrow);
+  rig.vm.PressChar(kTab);
+  rig.vm.PressChar(kEscape);
+  rig.vm.PressChar(1);
+  rig.vm.PressChar(200);
+  rig.vm.Type("b");
+  rig.vm.PressChar(kEnter);
+  EXPECT_EQ(ReadLineAt(rig, 5, 10), "ab");
+}
+
+TEST(ReadLine, F1CancelsTheLine) {
+  TestRig rig;
+  rig.vm.Type("half");
+  rig.vm.PressF(1);
+  EXPECT_EQ(ReadLineAt(rig, 5, 10), std::nullopt);
+}
+
+TEST(KeyQueue, HoldsFifteenKeysAndDropsTheRest) {
+  KeyQueue queue;
+  for (int i = 0; i < 20; ++i) queue.Push(KeyToken::Char(static_cast<unsigned char>('a' + i)));
+  EXPECT_EQ(queue.size(), KeyQueue::kCapacity);
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(queue.Pop().IsChar(static_cast<unsigned char>('a' + i)));
+  EXPECT_TRUE(queue.Pop().empty());
+}
+
+TEST(KeyQueue, KeysTypedWhileTheProgramPlaysAreCappedAtFifteen) {
+  TestRig rig;
+  for (int i = 0; i < 20; ++i) rig.vm.PressAt(1, KeyToken::Char('x'));
+  rig.vm.PressAt(2, KeyToken::FunctionKey(1));
+  rig.app.services.Silence(10);
+  rig.app.services.Silence(1);
+  int keys = 0;
+  while (!rig.app.services.ReadKey().empty()) ++keys;
+  EXPECT_EQ(keys, 15);  // the F1 typed into a full buffer was lost like the extra letters
+}
+
+TEST(TimeAndDate, AreTwoDigitFieldsAndRunAcrossMidnight) {
+  TestRig rig;
+  rig.vm.SetDate(2026, 12, 31);
+  rig.vm.SetTimeOfDay(23, 59, 58);
+  EXPECT_EQ(rig.app.services.TimeString(), "23:59:58");
+  EXPECT_EQ(rig.app.services.DateString(), "12-31-2026");
+  rig.app.services.Silence(3 * kTicksPerSecond);
+  rig.app.services.Silence(1);
+  EXPECT_EQ(rig.app.services.TimeString(), "00:00:01");
+  EXPECT_EQ(rig.app.services.DateString(), "01-01-2027");
+}
+
+TEST(Random, TheSameSeedGivesTheSameDrawsInRange) {
+  Random a(1234);
+  Random b(1234);
+  Random c(1235);
+  bool differs = false;
+  for (int i = 0; i < 1000; ++i) {
+    const double x = a.Next();
+    EXPECT_GE(x, 0.0);
+    EXPECT_LT(x, 1.0);
+    EXPECT_EQ(x, b.Next());
+    differs = differs || x != c.Next();
+  }
+  EXPECT_TRUE(differs);
+}
+
+TEST(Random, DrawIsUniformOverItsRange) {
+  Random r(7);
+  int counts[6] = {};
+  for (int i = 0; i < 60000; ++i) {
+    const int d = r.Draw(6);
+    ASSERT_GE(d, 0);
+    ASSERT_LT(d, 6);
+    ++counts[d];
+  }
+  for (int n : counts) EXPECT_NEAR(n, 10000, 400);
+}
+
+TEST(Services, TheMachineSeesTheScreenBeforeEveryWaitOnlyWhenItChanged) {
+  TestRig rig;
+  rig.app.services.PrintAt(4, 4, "shown");
+  (void)rig.app.services.ReadKey();
+  EXPECT_TRUE(HasTextAt(rig.vm.presented(), 4, 4, "shown"));
+  const int presents = rig.vm.presents();
+  (void)rig.app.services.ReadKey();
+  rig.app.services.Silence(1);
+  EXPECT_EQ(rig.vm.presents(), presents);
+}
+
+}  // namespace
+}  // namespace veka
