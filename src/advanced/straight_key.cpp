@@ -1,0 +1,60 @@
+#include "advanced/straight_key.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/frame.h"
+
+namespace veka {
+
+namespace {
+
+constexpr double kKeyPitch = 1000;
+constexpr double kSampleTicks = 1;
+constexpr int kNoticeRow = 24;
+// Writing the last column of row 24 would scroll the screen.
+constexpr std::size_t kNoticeWidth = 79;
+
+// Some sources of the shift state change the terminal while they are watched; whatever way the
+// screen is left, the watch ends.
+class ShiftWatch {
+ public:
+  explicit ShiftWatch(Services& services) : services_(services), why_not_(services.BeginShiftWatch()) {}
+  ~ShiftWatch() { services_.EndShiftWatch(); }
+  ShiftWatch(const ShiftWatch&) = delete;
+  ShiftWatch& operator=(const ShiftWatch&) = delete;
+
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  Services& services_;
+  std::string why_not_;
+};
+
+void DrawScreen(App& app, const std::string& why_not) {
+  Services& s = app.services;
+  DrawFrame(app);
+  s.PrintAt(3, 30, "Simulate Straight Key");
+  s.PrintAt(10, 2, " Use The ALT Key To Send, NOTE:Other Keys Will Also Work - Some Toggle ON/OFF");
+  ShowReturnToMenuPrompt(app);
+  if (!why_not.empty()) s.PrintAt(kNoticeRow, 1, why_not.substr(0, kNoticeWidth));
+}
+
+}  // namespace
+
+void StraightKey(App& app) {
+  Services& s = app.services;
+  const ShiftWatch watch(s);
+  const std::uint16_t rest_state = s.ShiftState();
+  DrawScreen(app, watch.why_not());
+  // Each request waits for the tick before it to end, so one pass of the loop is one tick.
+  while (!s.ReadKey().IsF1()) {
+    if (s.ShiftState() != rest_state) {
+      s.Tone(kKeyPitch, kSampleTicks);
+    } else {
+      s.Silence(kSampleTicks);
+    }
+  }
+}
+
+}  // namespace veka
