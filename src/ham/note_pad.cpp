@@ -1,0 +1,108 @@
+#include "ham/note_pad.h"
+
+#include <string>
+
+namespace veka {
+
+namespace {
+
+constexpr int kLastWritingRow = 20;
+constexpr int kStatusRow = 21;
+constexpr int kTitleColumn = 29;
+constexpr int kKeysRow = 22;
+constexpr int kKeysColumn = 18;
+constexpr int kTimeColumn = 10;
+constexpr int kDateColumn = 67;
+constexpr int kTabWidth = 8;
+constexpr unsigned char kFirstNonAscii = 128;
+constexpr char kBlock = static_cast<char>(178);
+
+// An idle pass ends with a short silence: the tone clock paces the loop, so waiting costs
+// nothing, and the block blinks at a steady rate however fast the keyboard is polled.
+constexpr double kIdlePassTicks = 0.5;
+// Shown for 9 ticks and hidden for 9, a little under one blink a second.
+constexpr int kPassesPerBlinkPhase = 18;
+
+struct Position {
+  int row;
+  int column;
+};
+
+void DrawEmptyPad(App& app) {
+  Services& s = app.services;
+  s.ClearScreen();
+  s.PrintAt(kStatusRow, kTitleColumn, "Use Screen As Note Pad");
+  s.PrintAt(kKeysRow, kKeysColumn, "F1 To Return To Menu  F2 To Clear The Screen");
+  s.PlaceCursor(1, 1);
+}
+
+// Where the next character goes; writing past the last row starts again at the top.
+Position TakePosition(Services& s) {
+  if (s.CursorRow() > kLastWritingRow) s.PlaceCursor(1, 1);
+  return {s.CursorRow(), s.CursorColumn()};
+}
+
+void ShowClock(Services& s) {
+  s.PrintAt(kStatusRow, kTimeColumn, s.TimeString());
+  s.PrintAt(kStatusRow, kDateColumn, s.DateString());
+}
+
+void StepBack(Services& s, Position at) {
+  if (at.row == 1 && at.column == 1) return;
+  if (at.column == 1) {
+    s.PlaceCursor(at.row - 1, kScreenColumns);
+  } else {
+    s.PlaceCursor(at.row, at.column - 1);
+  }
+}
+
+// Writes a typed key at the cursor. Enter starts the next row and Tab moves to the next stop of
+// eight columns; other control characters show as the PC's own symbols for them. Keys that are no
+// characters (extended keys, the function keys) write nothing.
+void Write(Services& s, const KeyToken& key, Position at) {
+  if (key.size() != 1) return;
+  const unsigned char c = static_cast<unsigned char>(key.First());
+  if (c == 0 || c >= kFirstNonAscii) return;
+  if (c == kBackspace) {
+    StepBack(s, at);
+  } else if (c == kEnter) {
+    s.PrintText("", true);
+  } else if (c == kTab) {
+    const int blanks = kTabWidth - (at.column - 1) % kTabWidth;
+    s.PrintText(std::string(static_cast<std::size_t>(blanks), ' '));
+  } else {
+    s.PrintText(key.bytes());
+  }
+}
+
+}  // namespace
+
+void NotePad(App& app) {
+  Services& s = app.services;
+  DrawEmptyPad(app);
+  int blink_pass = 0;
+  for (;;) {
+    const Position at = TakePosition(s);
+    ShowClock(s);
+    const bool block_shown = blink_pass < kPassesPerBlinkPhase;
+    s.PrintAt(at.row, at.column, std::string(1, block_shown ? kBlock : ' '));
+    const KeyToken key = s.ReadKey();
+    s.PrintAt(at.row, at.column, " ");
+    s.PlaceCursor(at.row, at.column);
+    if (key.empty()) {
+      s.Silence(kIdlePassTicks);
+      blink_pass = (blink_pass + 1) % (2 * kPassesPerBlinkPhase);
+      continue;
+    }
+    // The block stays in sight while the user types.
+    blink_pass = 0;
+    if (key.IsF1()) return;
+    if (key.IsChar(kF2)) {
+      DrawEmptyPad(app);
+      continue;
+    }
+    Write(s, key, at);
+  }
+}
+
+}  // namespace veka
