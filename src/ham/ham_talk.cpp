@@ -42,8 +42,8 @@ const Page kIntroductionPage = {
         {9, 0, "A Whole Sentence May Come Down To A Few Letters!"},
         {10, 0, "Don't Let That Scare You Off. The Next Screens Will Guide"},
         {11, 0, "You Through A Typical Conversation, Which Hams Call A QSO,"},
-        {12, 0, "From The First Call To The Last Goodbye, Just As You Would"},
-        {13, 0, "Hear It When You Tune Across One Of The Code Bands."},
+        {12, 0, "From The First Call To The Last Goodbye, As You Will Hear It On"},
+        {13, 0, "The Code Bands."},
     },
 };
 
@@ -91,8 +91,8 @@ const Page kAnswerPage = {
         {15, 0, "Too. There Are Abbreviations For The Women Operators As Well."},
         {16, 0, "If The Person Is A Single Female, YL Is Used.  Married Females "},
         {17, 0, "Are Refered To As XLY (YL Is Young Lady.) "},
-        {18, 0, "RST Is The Signal Report: Readability 1 To 5, Signal Strength 1 To 9"},
-        {19, 0, "And Tone 1 To 9. 599 Is Often Sent As 5NN, N Standing For Nine. MY"},
+        {18, 0, "RST Is The Report: Readability 1-5, Strength 1-9, Tone 1-9; 599 Is"},
+        {19, 0, "Sent As 5NN, N Standing For Nine. In Plain Words: You Are 599, My"},
         {20, 0, "QTH (Location) PITTSBURGH PA, MY NAME IS AL. SO HOW DO YOU COPY ME?"},
     },
 };
@@ -134,9 +134,10 @@ const Page kContinuesPage = {
         {15, 0, "(BT), Sent As -...- , Is The Double Dash, Written As = . It Takes"},
         {16, 0, "The Place Of A Period, Or Marks A Pause While The Sender Thinks."},
         {17, 0, "(AS), Sent As .-... , Means Wait, Please Stand By A Moment."},
-        {18, 0, "QRT Means I Must Stop Sending And Shut Down The Station. TNX AGN"},
-        {19, 0, "FER QSO Is Thanks Again For The Contact, And BCNU Means Be Seeing"},
-        {20, 0, "You. CUL, See You Later, Is Heard Just As Often."},
+        {18, 0, "QRT Means I Must Stop Sending And Shut Down The Station."},
+        {19, 0, "TNX AGN FER QSO Is Thanks Again For The Contact."},
+        {20, 0, "BCNU Means Be Seeing You, And CUL Means See You Later; One Or The"},
+        {21, 0, "Other Ends Almost Every QSO."},
     },
 };
 
