@@ -1,0 +1,45 @@
+#pragma once
+
+#include <portaudio.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/audio_output.h"
+#include "platform/audio_silent_output.h"
+#include "platform/audio_tone_feed.h"
+#include "platform/audio_wait.h"
+
+namespace veka {
+
+// Tones through PortAudio's default output device: one stream for the whole run, whose callback
+// synthesises every sample. When the stream stops or stalls, the output carries on as a
+// SilentOutput with the same timing and says so once.
+class PortAudioOutput : public AudioOutput {
+ public:
+  // Nullptr with a plain-words reason when no stream could be started.
+  static std::unique_ptr<PortAudioOutput> Start(std::string& why_not, WaitCheck check);
+  ~PortAudioOutput() override;
+
+  void Tone(double frequency, double ticks) override;
+  bool HasSound() const override { return silent_ == nullptr; }
+  std::string TakeNotice() override;
+
+  int sample_rate() const { return feed_.sample_rate(); }
+  int channels() const { return channels_; }
+
+ private:
+  PortAudioOutput(int sample_rate, int channels, WaitCheck check);
+
+  static int Callback(const void* input, void* output, unsigned long frames,
+                      const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
+  static void Finished(void* self);
+
+  WaitCheck check_;
+  ToneFeed feed_;
+  int channels_;
+  PaStream* stream_ = nullptr;
+  std::unique_ptr<SilentOutput> silent_;  // once the device is lost
+};
+
+}  // namespace veka

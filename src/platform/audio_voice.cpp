@@ -1,0 +1,132 @@
+#include "platform/audio_voice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace veka {
+
+namespace {
+
+constexpr double kRampSeconds = 0.005;
+// Tones above this are past what a trainee hears; the silence tone (32767 Hz) is far above it.
+constexpr double kHighestAudible = 16000;
+// Below the first frequency a tone gets the full set of square-wave harmonics, above the second
+// none; in between they fade, so moving the pitch never changes the sound abruptly.
+constexpr double kFullHarmonicsBelow = 120;
+constexpr double kNoHarmonicsAbove = 240;
+// Harmonics stop here (or at 45 % of the sample rate, if that is lower): plenty for a small
+// speaker, and far from any aliasing.
+constexpr double kHarmonicCeiling = 3000;
+constexpr double kHarmonicCeilingOfRate = 0.45;
+
+int HighestNonZero(const std::array<float, ToneVoice::kHarmonics>& weights) {
+  for (int h = ToneVoice::kHarmonics; h > 0; --h) {
+    if (weights[h - 1] != 0) return h;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ToneVoice::ToneVoice(int sample_rate)
+    : sample_rate_(sample_rate),
+      ramp_frames_(std::max(1, static_cast<int>(std::lround(kRampSeconds * sample_rate)))),
+      ramp_(ramp_frames_ + 1) {
+  for (int i = 0; i <= ramp_frames_; ++i) {
+    ramp_[i] = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / ramp_frames_));
+  }
+}
+
+bool ToneVoice::IsAudible(double frequency, int sample_rate) {
+  return frequency > 0 && frequency <= kHighestAudible && frequency < 0.5 * sample_rate;
+}
+
+ToneVoice::Weights ToneVoice::HarmonicWeightsFor(double frequency) const {
+  Weights weights{};
+  const double gain =
+      std::clamp((kNoHarmonicsAbove - frequency) / (kNoHarmonicsAbove - kFullHarmonicsBelow), 0.0, 1.0);
+  if (gain == 0) return weights;
+  const double ceiling = std::min(kHarmonicCeiling, kHarmonicCeilingOfRate * sample_rate_);
+  for (int h = 0; h < kHarmonics; ++h) {
+    const int k = 2 * h + 3;
+    if (k * frequency > ceiling) break;
+    weights[h] = static_cast<float>(gain / k);  // a square wave's odd harmonics fall as 1/k
+  }
+  return weights;
+}
+
+void ToneVoice::Press(double frequency) {
+  if (!IsAudible(frequency, sample_rate_)) {
+    Release();
+    return;
+  }
+  target_weights_ = HarmonicWeightsFor(frequency);
+  if (IsSilent()) {
+    weights_ = target_weights_;
+    glide_left_ = 0;
+  } else if (target_weights_ != weights_) {
+    // Sounding on at another pitch: the harmonics change over a ramp's time, else the waveform
+    // would jump at the boundary.
+    glide_left_ = ramp_frames_;
+  }
+  active_harmonics_ = std::max(HighestNonZero(weights_), HighestNonZero(target_weights_));
+  phase_step_ = frequency / sample_rate_;
+  pressed_ = true;
+}
+
+void ToneVoice::Release() { pressed_ = false; }
+
+void ToneVoice::GlideWeights() {
+  for (int h = 0; h < active_harmonics_; ++h) {
+    weights_[h] += (target_weights_[h] - weights_[h]) / static_cast<float>(glide_left_);
+  }
+  if (--glide_left_ > 0) return;
+  weights_ = target_weights_;
+  active_harmonics_ = HighestNonZero(weights_);
+}
+
+float ToneVoice::NextSample() {
+  if (pressed_) {
+    ramp_position_ = std::min(ramp_position_ + 1, ramp_frames_);
+  } else {
+    ramp_position_ = std::max(ramp_position_ - 1, 0);
+  }
+  const float level = ramp_[ramp_position_];
+  if (level == 0) return 0;
+
+  const double angle = 2 * std::numbers::pi * phase_;
+  const double s = std::sin(angle);
+  const double c = std::cos(angle);
+  double value = s;
+  if (glide_left_ > 0) GlideWeights();
+  if (active_harmonics_ > 0) {
+    // e^(i k angle) for k = 3, 5, ... by repeated multiplication with e^(2 i angle).
+    const double twice_re = c * c - s * s;
+    const double twice_im = 2 * s * c;
+    double re = c;
+    double im = s;
+    for (int h = 0; h < active_harmonics_; ++h) {
+      const double next_re = re * twice_re - im * twice_im;
+      im = re * twice_im + im * twice_re;
+      re = next_re;
+      value += weights_[h] * im;
+    }
+  }
+  phase_ += phase_step_;
+  if (phase_ >= 1) phase_ -= 1;
+  return kVolume * level * static_cast<float>(value);
+}
+
+void ToneVoice::Render(float* out, int frames, int channels) {
+  for (int i = 0; i < frames; ++i) {
+    if (IsSilent()) {
+      std::fill(out + static_cast<long>(i) * channels, out + static_cast<long>(frames) * channels, 0.0f);
+      return;
+    }
+    const float sample = NextSample();
+    for (int c = 0; c < channels; ++c) out[static_cast<long>(i) * channels + c] = sample;
+  }
+}
+
+}  // namespace veka

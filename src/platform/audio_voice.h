@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace veka {
+
+// One oscillator and its keying envelope. The phase runs on without a jump whatever happens to
+// the frequency, and the level only ever moves along a raised-cosine slope of about 5 ms, so
+// neither a key-down, a key-up nor a change of pitch clicks. Very low pitches get the odd
+// harmonics of a square wave, as the PC speaker gave them, so that small speakers still sound
+// them; the harmonics stop well below the Nyquist limit, so nothing aliases.
+//
+// Everything is allocated in the constructor: Render is safe on a real-time audio thread.
+class ToneVoice {
+ public:
+  explicit ToneVoice(int sample_rate);
+
+  // Whether a frequency can sound at this sample rate: silence tones and anything above hearing
+  // (or at the Nyquist limit and above) sound nothing.
+  static bool IsAudible(double frequency, int sample_rate);
+
+  // Key down at this frequency from the next sample on; while already sounding, the pitch changes
+  // in phase and the level stays up. An inaudible frequency is the same as Release.
+  void Press(double frequency);
+  // Key up: the level falls to silence from the next sample on.
+  void Release();
+
+  // Writes `frames` samples, the same value to each of `channels` interleaved channels.
+  void Render(float* out, int frames, int channels);
+
+  // Samples a rise or a fall takes.
+  int ramp_frames() const { return ramp_frames_; }
+  bool IsSilent() const { return !pressed_ && ramp_position_ == 0; }
+
+  // Loudness of the plain sine at full level, of full scale: a moderate volume.
+  static constexpr float kVolume = 0.3f;
+  // Odd harmonics 3, 5, ... 81: enough for a 37 Hz square wave up to about 3 kHz.
+  static constexpr int kHarmonics = 40;
+
+ private:
+  using Weights = std::array<float, kHarmonics>;
+
+  Weights HarmonicWeightsFor(double frequency) const;
+  void GlideWeights();
+  float NextSample();
+
+  int sample_rate_;
+  int ramp_frames_;
+  std::vector<float> ramp_;  // level at each ramp position, 0 .. ramp_frames_
+
+  bool pressed_ = false;
+  int ramp_position_ = 0;
+  double phase_ = 0;       // in cycles, 0 <= phase_ < 1
+  double phase_step_ = 0;  // cycles per sample
+  Weights weights_{};         // of harmonic 2h + 3, relative to the fundamental
+  Weights target_weights_{};  // the weights of the pitch now keyed, reached after a glide
+  int glide_left_ = 0;        // samples until weights_ reach target_weights_
+  int active_harmonics_ = 0;  // harmonics whose weight is or is becoming non-zero
+};
+
+}  // namespace veka
