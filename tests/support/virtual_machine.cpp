@@ -74,6 +74,7 @@ void VirtualMachine::TypeDueKeys() {
 }
 
 KeyToken VirtualMachine::PollKey() {
+  if (wait_observer_) wait_observer_();
   ++polls_;
   TypeDueKeys();
   if (!queue_.empty()) {
@@ -81,6 +82,9 @@ KeyToken VirtualMachine::PollKey() {
     return queue_.Pop();
   }
   now_ += kPollStep;
+  if (!KeysLeft() && end_runs_at_ >= 0 && now_ >= end_runs_at_) {
+    throw KeysRanOut("the key script was used up and the run's end time has come");
+  }
   if (!KeysLeft()) {
     idle_since_last_key_ += kPollStep;
     if (idle_since_last_key_ > kGraceTicks) {
@@ -95,6 +99,7 @@ KeyToken VirtualMachine::PollKey() {
 }
 
 void VirtualMachine::Tone(double frequency, double ticks) {
+  if (wait_observer_) wait_observer_();
   idle_since_last_key_ = 0;
   if (ticks <= 0) {
     // Cut what sounds now and forget the rest.
@@ -115,6 +120,7 @@ void VirtualMachine::Tone(double frequency, double ticks) {
 }
 
 void VirtualMachine::Delay(std::chrono::microseconds duration) {
+  if (wait_observer_) wait_observer_();
   idle_since_last_key_ = 0;
   delayed_us_ += static_cast<std::uint64_t>(duration.count());
   now_ += static_cast<double>(duration.count()) * 1e-6 * kTicksPerSecond;

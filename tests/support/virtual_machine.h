@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -58,6 +59,13 @@ class VirtualMachine : public Machine {
   void SetShiftUnavailable(std::string why) { shift_unavailable_ = std::move(why); }
   // Keep a copy of the presented screen with every tone started.
   void SnapshotScreensAtTones(bool on) { snapshot_at_tones_ = on; }
+  // From this virtual time on, a key poll with the script used up ends the run as if the keys
+  // had run out. For screens that keep sounding while they wait (the receiver's hum), which the
+  // grace period never catches.
+  void EndRunsAt(double tick) { end_runs_at_ = tick; }
+  // Called at every key poll, tone request and delay, for tests that follow the program's state
+  // over time.
+  void ObserveWaits(std::function<void()> observer) { wait_observer_ = std::move(observer); }
 
   // --- What happened ---
   double now() const { return now_; }
@@ -104,6 +112,8 @@ class VirtualMachine : public Machine {
   std::vector<LoggedTone> tones_;
   std::vector<TextScreen> tone_screens_;
   bool snapshot_at_tones_ = false;
+  double end_runs_at_ = -1;
+  std::function<void()> wait_observer_;
   TextScreen presented_;
   int presents_ = 0;
   int polls_ = 0;
