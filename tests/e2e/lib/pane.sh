@@ -1,0 +1,15 @@
+#!/bin/sh
+# Runs in the tmux pane: notes the terminal's modes, runs the program in the foreground as a user's
+# shell would, then notes the modes again and how the program ended, so the test can tell whether
+# the terminal was given back as it was.
+#   pane.sh RUN_FOLDER PROGRAM
+dir=$1
+shift
+stty -g >"$dir/stty.before"
+echo "veka-e2e: the terminal before the program"
+# The program takes over this small shell's pid, so the test can signal it directly.
+sh -c 'echo $$ >"$1/pid.tmp" && mv "$1/pid.tmp" "$1/pid"; shift; exec "$@"' sh "$dir" "$@"
+status=$?
+stty -g >"$dir/stty.after"
+echo "veka-e2e: the program ended with status $status"
+echo "$status" >"$dir/status.tmp" && mv "$dir/status.tmp" "$dir/status"

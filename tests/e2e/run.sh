@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The built program as a user meets it: in a real terminal (a tmux pane of 80x25) and through a real
+# sound server (a private PulseAudio whose null sink is recorded). Needs no person and no input.
+#   tests/e2e/run.sh build/veka
+# E2E_KEEP=1 keeps the recordings and notes of the run for a look afterwards.
+set -uo pipefail
+
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 PATH_TO_VEKA" >&2
+  exit 2
+fi
+BINARY=$1
+source "$(dirname "$0")/lib/harness.sh"
+e2e_init
+
+PASSED=0
+FAILED=0
+NOT_RUN=0
+
+# Runs one check and reports it; a check that fails prints what it expected and what it saw.
+check() {
+  local name=$1
+  shift
+  local out
+  if out=$("$@" 2>&1); then
+    PASSED=$((PASSED + 1))
+    echo "  ok    $name"
+    [ -n "$out" ] && sed 's/^/          /' <<<"$out"
+    return 0
+  fi
+  FAILED=$((FAILED + 1))
+  echo "  FAIL  $name"
+  sed 's/^/          /' <<<"$out"
+  return 1
+}
+
+# Marks the rest of a run as not run after one of its checks failed.
+skip_rest() {
+  NOT_RUN=$((NOT_RUN + $1))
+  echo "  ...   $1 later checks of this run not run"
+}
+
+keys_then() {
+  e2e_keys "$1"
+  shift
+  "$@"
+}
+
+resize_then() {
+  local columns=$1 rows=$2
+  shift 2
+  e2e_tmux resize-window -t e2e -x "$columns" -y "$rows" && "$@"
+}
+
+wait_text() { e2e_check wait-text "$@"; }
+
+end_normally() {
+  e2e_wait_program_end 5 || {
+    echo "expected the program to end within 5 s; it still runs"
+    return 1
+  }
+}
+
+ended_and_restored() { end_normally && e2e_check restored "$E2E_RUN" "$@"; }
+
+to_main_menu() {
+  wait_text "PRESS ANY KEY TO CONTINUE" --row 21 --column 28 --timeout 15 &&
+    keys_then Space wait_text "Telvanor Menu" --row 3 --column 25
+}
+
+to_element_lengths() {
+  to_main_menu && keys_then 2 wait_text "Initial Setup Menu" --row 3 --column 25 &&
+    keys_then 2 wait_text "Set Length Of Each DIT, DAH, SPACE And PAUSE" --row 3 --column 30
+}
+
+pitch_tone() {
+  keys_then 0 wait_text "Initial Setup Menu" --row 3 --column 25 &&
+    keys_then 1 wait_text "Adjust Pitch" --row 7 --column 30 &&
+    e2e_record_start "$E2E_WORK/pitch.wav" &&
+    keys_then r wait_text " 1010" --row 15 --column 65 &&
+    sleep 0.5 && e2e_record_stop &&
+    e2e_check sound-tones "$E2E_WORK/pitch.wav" "1010x2"
+}
+
+terminate_program() { kill -TERM "$E2E_PROGRAM_PID" && ended_and_restored --status 143; }
+
+# --- With sound ---------------------------------------------------------------------------------
+
+run_title_and_menu() {
+  echo "== title screen and main menu, with sound"
+  e2e_record_start "$E2E_WORK/title.wav" &&
+    e2e_run_program title "$BINARY" 80 25 || { skip_rest 9; return; }
+  check "the title appears, animates for 161 ticks, and ends as drawn" e2e_check title ||
+    { skip_rest 8; return; }
+  e2e_record_stop
+  check "the title's 51 tones have their pitches and lie on the tick grid" \
+    e2e_check sound-title "$E2E_WORK/title.wav"
+  check "any key shows the main menu with entry 0 highlighted and a running clock" \
+    keys_then Space e2e_check main-menu --highlight 0 --live-clock || { skip_rest 6; return; }
+  check "down moves the highlight to entry 1" keys_then Down e2e_check main-menu --highlight 1
+  check "up twice wraps the highlight to entry 5" \
+    keys_then Up keys_then Up e2e_check main-menu --highlight 5
+  check "a 60x20 terminal shows the needed and the actual size" \
+    resize_then 60 20 e2e_check too-small --columns 60 --rows 20
+  check "a 100x30 terminal shows the menu centred in a blue surround" \
+    resize_then 100 30 e2e_check main-menu --highlight 5 --border 1
+  check "back at 80x25 the menu fills the terminal" \
+    resize_then 80 25 e2e_check main-menu --highlight 5
+  check "Enter on entry 0 ends the program and gives the terminal back as it was" \
+    keys_then Down keys_then Enter ended_and_restored --status 0
+  e2e_tmux_stop
+}
+
+run_keyer() {
+  echo "== the keyer through the element length screen's parade, with sound"
+  e2e_run_program keyer "$BINARY" 80 25 || { skip_rest 6; return; }
+  check "main menu 2, then 2, opens the element length screen" to_element_lengths ||
+    { skip_rest 5; return; }
+  e2e_record_start "$E2E_WORK/parade.wav" || { skip_rest 5; return; }
+  check "9 starts the parade, echoed from row 2, column 2" \
+    keys_then 9 wait_text "ABCDE" --row 2 --column 2 --timeout 5 || { skip_rest 4; return; }
+  check "the parade of all 46 symbols ends back on the element length screen" \
+    wait_text "Set Length Of Each DIT, DAH, SPACE And PAUSE" --row 3 --column 30 --timeout 90 ||
+    { skip_rest 3; return; }
+  e2e_record_stop
+  check "every element of the parade lies on the tick grid, and a decoder reads the symbols" \
+    e2e_check sound-keyer "$E2E_WORK/parade.wav" --symbols 1-46 --decode
+  check "R on the pitch screen sounds 1010 Hz for 2 ticks" pitch_tone
+  check "SIGTERM ends the program and gives the terminal back as it was" terminate_program
+  e2e_tmux_stop
+}
+
+# --- Without sound ------------------------------------------------------------------------------
+
+run_without_sound() {
+  echo "== no sound server at all"
+  e2e_pulse_stop
+  e2e_pulse_absent
+  e2e_run_program silent "$BINARY" 80 25 || { skip_rest 3; return; }
+  check "the title keeps its timing without sound" e2e_check title || { skip_rest 2; return; }
+  check "the main menu works without sound" keys_then Space e2e_check main-menu ||
+    { skip_rest 1; return; }
+  check "0 ends the program, the terminal is as before, and a note says there was no sound" \
+    keys_then 0 ended_and_restored --status 0 --expect-note "sound"
+  e2e_tmux_stop
+}
+
+run_plain_locale() {
+  echo "== a terminal whose locale is not UTF-8"
+  e2e_run_program plain "$BINARY" 80 25 LANG= || { skip_rest 1; return; }
+  check "the title's box characters still show" e2e_check title --tolerance 0.5
+  e2e_tmux_stop
+}
+
+started=$(date +%s)
+if e2e_pulse_start; then
+  run_title_and_menu
+  run_keyer
+else
+  FAILED=$((FAILED + 1))
+  echo "  FAIL  the private sound server starts"
+fi
+run_without_sound
+run_plain_locale
+echo "e2e: $(($(date +%s) - started)) s"
+[ "$NOT_RUN" -gt 0 ] && echo "e2e: $NOT_RUN checks not run after earlier failures"
+echo "$PASSED passed, $((FAILED + NOT_RUN)) failed"
+[ "$FAILED" -eq 0 ] && [ "$NOT_RUN" -eq 0 ]
