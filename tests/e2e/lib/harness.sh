@@ -193,4 +193,4 @@ e2e_tmux_stop() {
 }
 
 # The Python checks; they drive tmux themselves when they wait for a screen.
-e2e_check() { PYTHONPATH=$E2E_LIB "$E2E_PYTHON" -m veka_e2e.cli --tmux "$E2E_TMUX_SOCKET" "$@"; }
+e2e_check() { PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$E2E_LIB "$E2E_PYTHON" -m veka_e2e.cli --tmux "$E2E_TMUX_SOCKET" "$@"; }

@@ -1,0 +1,137 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/key_token.h"
+
+namespace veka {
+namespace {
+
+using Time = KeyDecoder::Time;
+using std::chrono::milliseconds;
+
+// What a terminal may send, byte by byte and key by key, with the pauses between them; the bytes
+// lean towards the ones escape sequences are made of, so that half-finished, overlong and
+// interleaved sequences come up often.
+class TerminalNoise {
+ public:
+  explicit TerminalNoise(std::uint64_t seed) : engine_(seed) {}
+
+  int Below(int n) { return static_cast<int>(engine_() % static_cast<std::uint64_t>(n)); }
+
+  char32_t Character(bool escape_allowed) {
+    static const std::u32string kSequenceBytes = U"[O;0123456789~ABCDHFPQRSuM?:>";
+    for (;;) {
+      char32_t c = 0;
+      switch (Below(6)) {
+        case 0: c = 0x1B; break;
+        case 1: c = kSequenceBytes[static_cast<std::size_t>(Below(static_cast<int>(kSequenceBytes.size())))]; break;
+        case 2: c = static_cast<char32_t>(Below(128)); break;
+        case 3: c = static_cast<char32_t>(0x80 + Below(0x80)); break;  // where code page 437 keeps à, å ...
+        case 4: c = static_cast<char32_t>(Below(0x110000)); break;
+        default: c = static_cast<char32_t>(' ' + Below(95)); break;
+      }
+      if (escape_allowed || c != 0x1B) return c;
+    }
+  }
+
+  KeyToken LibraryKey() {
+    static constexpr unsigned char kScanCodes[] = {kUpArrow, kDownArrow, kLeftArrow, kRightArrow,
+                                                   kHomeKey, kEndKey, kPageUpKey, kPageDownKey,
+                                                   kInsertKey, kDeleteKey};
+    if (Below(2) == 0) return KeyToken::FunctionKey(1 + Below(10));
+    return KeyToken::Extended(kScanCodes[Below(10)]);
+  }
+
+  // Pauses around the decoder's two windows, and exactly on their edges.
+  milliseconds Pause() {
+    static constexpr int kPauses[] = {0, 0, 0, 1, 5, 99, 100, 101, 500, 999, 1000, 1001, 2500};
+    return milliseconds(kPauses[Below(static_cast<int>(std::size(kPauses)))]);
+  }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+std::string Show(const KeyToken& key) {
+  std::ostringstream out;
+  for (unsigned char c : key.bytes()) out << static_cast<int>(c) << ' ';
+  return out.str();
+}
+
+// A token the program may see: one ASCII character (not NUL), one function key code, or 0 and a
+// scan code.
+bool IsAProgramToken(const KeyToken& key) {
+  if (key.size() == 2) return key.First() == 0;
+  if (key.size() != 1) return false;
+  const int c = key.First();
+  return (c >= 1 && c <= 127) || (c >= kF1 && c <= kF10);
+}
+
+TEST(KeyDecoderFuzz, AnyInputGivesOnlyProgramTokensAndAQuietSpellLetsTheNextLetterThrough) {
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    TerminalNoise noise(seed);
+    KeyDecoder decoder;
+    Time now{std::chrono::hours(1)};
+    std::size_t inputs = 0;
+    std::size_t tokens = 0;
+    for (int step = 0; step < 400; ++step) {
+      now += noise.Pause();
+      if (noise.Below(10) == 0) {
+        decoder.FeedKey(noise.LibraryKey(), now);
+      } else {
+        decoder.Feed(noise.Character(true), now);
+      }
+      ++inputs;
+      decoder.Advance(now);
+      if (const auto deadline = decoder.Deadline()) {
+        ASSERT_GT(*deadline, now) << "seed " << seed << ": a deadline already past after Advance";
+        ASSERT_LE(*deadline - now, KeyDecoder::kAliasWindow + milliseconds(1)) << "seed " << seed;
+      }
+      for (const KeyToken& key : decoder.TakeKeys()) {
+        ASSERT_TRUE(IsAProgramToken(key)) << "seed " << seed << ", step " << step << ": token " << Show(key);
+        ++tokens;
+      }
+      ASSERT_LE(tokens, inputs) << "seed " << seed << ": more keys came out than went in";
+    }
+    // Two quiet seconds end whatever was half typed; the next letter is just that letter.
+    now += std::chrono::seconds(2) + milliseconds(2);
+    decoder.Advance(now);
+    decoder.TakeKeys();
+    EXPECT_FALSE(decoder.Deadline()) << "seed " << seed << ": still waiting after two quiet seconds";
+    decoder.Feed(U'x', now);
+    decoder.Advance(now + std::chrono::seconds(2));
+    EXPECT_EQ(decoder.TakeKeys(), std::vector<KeyToken>{KeyToken::Char('x')}) << "seed " << seed;
+  }
+}
+
+TEST(KeyDecoderFuzz, WithoutEscapeEveryAsciiCharacterArrivesAsItselfAndNothingElseDoes) {
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    TerminalNoise noise(seed);
+    KeyDecoder decoder;
+    Time now{std::chrono::hours(1)};
+    std::vector<KeyToken> want;
+    for (int step = 0; step < 400; ++step) {
+      now += noise.Pause();
+      const char32_t c = noise.Character(false);
+      decoder.Feed(c, now);
+      if (c == 0x7F || c == kBackspace) {
+        want.push_back(KeyToken::Char(kBackspace));
+      } else if (c >= 1 && c <= 0x7E) {
+        want.push_back(KeyToken::Char(static_cast<unsigned char>(c)));
+      }
+    }
+    decoder.Advance(now + std::chrono::seconds(3));
+    ASSERT_EQ(decoder.TakeKeys(), want) << "seed " << seed;
+  }
+}
+
+}  // namespace
+}  // namespace veka
