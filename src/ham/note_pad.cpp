@@ -47,6 +47,12 @@ void ShowClock(Services& s) {
   s.PrintAt(kStatusRow, kDateColumn, s.DateString());
 }
 
+// Draws the block, or the blank of its dark half, at the position and keeps the cursor there.
+void DrawBlock(Services& s, Position at, bool shown) {
+  s.PrintAt(at.row, at.column, std::string(1, shown ? kBlock : ' '));
+  s.PlaceCursor(at.row, at.column);
+}
+
 void StepBack(Services& s, Position at) {
   if (at.row == 1 && at.column == 1) return;
   if (at.column == 1) {
@@ -84,16 +90,15 @@ void NotePad(App& app) {
   for (;;) {
     const Position at = TakePosition(s);
     ShowClock(s);
-    const bool block_shown = blink_pass < kPassesPerBlinkPhase;
-    s.PrintAt(at.row, at.column, std::string(1, block_shown ? kBlock : ' '));
+    DrawBlock(s, at, blink_pass < kPassesPerBlinkPhase);
     const KeyToken key = s.ReadKey();
-    s.PrintAt(at.row, at.column, " ");
-    s.PlaceCursor(at.row, at.column);
     if (key.empty()) {
+      // The pause is where the screen is seen, so the block is taken away only when a key came.
       s.Silence(kIdlePassTicks);
       blink_pass = (blink_pass + 1) % (2 * kPassesPerBlinkPhase);
       continue;
     }
+    DrawBlock(s, at, false);
     // The block stays in sight while the user types.
     blink_pass = 0;
     if (key.IsF1()) return;
