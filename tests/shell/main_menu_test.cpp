@@ -161,11 +161,18 @@ TEST(MainMenu, EveryReturnRedrawsWithEntryZeroHighlightedAndVisualModeOff) {
 
 TEST(MainMenu, TheBeginnersCourseRunsWithoutEchoAndTheFlagComesBack) {
   for (const char* before : {"Yes", "No"}) {
-    MenuRig rig;
-    rig.app.settings.DisplayCharacters = before;
-    rig.vm.Type("3");
-    ASSERT_TRUE(rig.Idle());
-    EXPECT_EQ(rig.app.settings.DisplayCharacters, before);
+    MenuRig inside;
+    inside.app.settings.DisplayCharacters = before;
+    inside.vm.Type("3");
+    ASSERT_TRUE(inside.Idle());  // waiting in the Beginners menu
+    EXPECT_EQ(inside.app.settings.DisplayCharacters, "No");
+
+    MenuRig back;
+    back.app.settings.DisplayCharacters = before;
+    back.vm.Type("30");
+    ASSERT_TRUE(back.Idle());
+    EXPECT_TRUE(HasTextAt(back.screen(), 3, 25, "Telvanor Menu"));
+    EXPECT_EQ(back.app.settings.DisplayCharacters, before);
   }
 }
 
