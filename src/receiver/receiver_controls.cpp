@@ -1,5 +1,6 @@
 #include "receiver/receiver_controls.h"
 
+#include "receiver/receiver_keys.h"
 #include "receiver/receiver_panel.h"
 
 namespace veka {
@@ -22,14 +23,14 @@ void ToggleLimiter(App& app) {
   ShowLimiterFromNoise(app);
 }
 
-void VisualMode(App& app) {
+void ToVisualMode(App& app) {
   ShowVisualModeLabel(app);
   app.settings.DisplayCharacters = "Yes";
   app.settings.VisualMode = 1;
   DrawVisualWindow(app);
 }
 
-void AudioMode(App& app) {
+void ToAudioMode(App& app) {
   ShowAudioModeLabel(app);
   app.settings.DisplayCharacters = "No";
   app.settings.VisualMode = 0;
@@ -71,18 +72,18 @@ KeyToken IdleUntilControlKey(App& app) {
     } while (key.empty());
     ShowLimiterFromNoise(app);
     switch (key.FunctionKeyNumber()) {
-      case 1:
-      case 5:
-      case 6:
+      case kPullThePlugKey:
+      case kTuneKey:
+      case kScanKey:
         return key;
-      case 2:
+      case kNoiseLimiterKey:
         ToggleLimiter(app);
         break;
-      case 3:
-        if (app.settings.VisualMode == 0) VisualMode(app);
+      case kVisualModeKey:
+        if (app.settings.VisualMode == 0) ToVisualMode(app);
         break;
-      case 4:
-        AudioMode(app);
+      case kAudioModeKey:
+        ToAudioMode(app);
         break;
       default:
         break;
@@ -95,7 +96,7 @@ bool Tune(App& app, DialState& dial, const KeyToken& tuning_key) {
   for (;;) {
     if (MoveDial(app, dial)) return true;
     Chirp(app);
-    if (tuning_key.FunctionKeyNumber() != 6) return false;
+    if (tuning_key.FunctionKeyNumber() != kScanKey) return false;
     for (int i = 0; i < kNoiseTicksPerScanStep; ++i) Hum(app);
   }
 }

@@ -3,6 +3,7 @@
 #include "core/keyer.h"
 #include "core/send_symbol.h"
 #include "core/symbol_table.h"
+#include "receiver/receiver_keys.h"
 
 namespace veka {
 
@@ -53,9 +54,9 @@ int StationSymbolOf(char c) {
 void KeyCheck(App& app) {
   KeyToken key = app.services.ReadKey();
   switch (key.FunctionKeyNumber()) {
-    case 1:
-    case 5:
-    case 6:
+    case kPullThePlugKey:
+    case kTuneKey:
+    case kScanKey:
       throw ReceptionAbandoned(std::move(key));
     default:
       break;
