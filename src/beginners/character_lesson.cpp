@@ -45,8 +45,8 @@ void DrawTurnScreen(App& app, const LessonState& state) {
   s.PrintAt(2, 35, "Lesson # " + FormatNumber(state.lesson));
   std::string remaining = "Characters Remaining (";
   for (int slot = 1; slot <= state.count; ++slot) {
-    remaining += state.done[slot] ? std::string(" ")
-                                  : std::string(SymbolName(SlotSymbol(app, state, slot)));
+    remaining +=
+        state.done[slot] ? std::string(" ") : std::string(SymbolName(SlotSymbol(app, state, slot)));
   }
   s.PrintAt(4, 25, remaining + ")");
   ShowReturnToMenuPrompt(app);
@@ -72,7 +72,8 @@ int DrawWrongCandidate(App& app, int symbol) {
 }
 
 void PlayCandidate(App& app, int number, int symbol) {
-  app.services.PrintAt(kFirstLabelRow + number, kLabelColumn, "Sound Number " + FormatNumber(number));
+  app.services.PrintAt(kFirstLabelRow + number, kLabelColumn,
+                       "Sound Number " + FormatNumber(number));
   SendSymbol(app, symbol);
 }
 

@@ -123,7 +123,8 @@ void PrintSymbolWithCode(App& app, int row, int column, int symbol, const char* 
 void PrintNumberList(App& app) {
   for (int i = 0; i < kDigitCount; ++i) {
     const int digit = (i + 1) % kDigitCount;  // 1 to 9, then 0
-    PrintSymbolWithCode(app, kNumberListFirstRow + i, kNumberListColumn, kFirstDigit + digit, "   ");
+    PrintSymbolWithCode(app, kNumberListFirstRow + i, kNumberListColumn, kFirstDigit + digit,
+                        "   ");
   }
 }
 

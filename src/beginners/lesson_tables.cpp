@@ -1,5 +1,6 @@
 #include "beginners/lesson_tables.h"
 
+#include <array>
 #include <cassert>
 
 namespace veka {
@@ -16,28 +17,39 @@ void CheckPlace(int row, int slot) {
   (void)slot;
 }
 
+// One lesson in teaching order: the count, then each slot's symbol and code string.
+struct LessonRow {
+  int count;
+  std::array<int, kLessonSlots> symbols;
+  std::array<const char*, kLessonSlots> codes;
+};
+
+constexpr std::array<LessonRow, kLessonRows> kLessons = {{
+    {7, {5, 20, 9, 13, 19, 15, 8}, {".", "-", "..", "--", "...", "---", "...."}},
+    {7, {1, 14, 4, 2, 10, 21, 22}, {".-", "-.", "-..", "-...", ".---", "..-", "...-"}},
+    {6, {7, 23, 18, 3, 11, 26}, {"--.", ".--", ".-.", "-.-.", "-.-", "--.."}},
+    {6, {6, 17, 16, 24, 25, 12}, {"..-.", "--.-", ".--.", "-..-", "-.--", ".-.."}},
+    {10,
+     {28, 29, 30, 31, 32, 33, 34, 35, 36, 27},
+     {".----", "..---", "...--", "....-", ".....", "-....", "--...", "---..", "----.", "-----"}},
+    {4, {37, 38, 39, 40}, {".-.-.-", "--..--", "..--..", "-..-."}},
+    {5, {41, 42, 43, 44, 45}, {"........", ".-.-.", ".-...", "...-.-", "-...-"}},
+}};
+
 }  // namespace
 
 void LoadLessonTables(Tables& t) {
-  // Teaching order within each lesson; a count first, then the slots.
-  t.LessonSymbolTable = {
-      7,  5,  20, 9,  13, 19, 15, 8,  0,  0,  0,   // E T I M S O H
-      7,  1,  14, 4,  2,  10, 21, 22, 0,  0,  0,   // A N D B J U V
-      6,  7,  23, 18, 3,  11, 26, 0,  0,  0,  0,   // G W R C K Z
-      6,  6,  17, 16, 24, 25, 12, 0,  0,  0,  0,   // F Q P X Y L
-      10, 28, 29, 30, 31, 32, 33, 34, 35, 36, 27,  // 1 to 9, then 0
-      4,  37, 38, 39, 40, 0,  0,  0,  0,  0,  0,   // . , ? /
-      5,  41, 42, 43, 44, 45, 0,  0,  0,  0,  0,   // ERROR (AR) (AS) (SK) (BT)
-  };
-  t.LessonCodeTable = {
-      ".",      "-",      "..",     "--",     "...",   "---",   "....",  "",      "",      "",
-      ".-",     "-.",     "-..",    "-...",   ".---",  "..-",   "...-",  "",      "",      "",
-      "--.",    ".--",    ".-.",    "-.-.",   "-.-",   "--..",  "",      "",      "",      "",
-      "..-.",   "--.-",   ".--.",   "-..-",   "-.--",  ".-..",  "",      "",      "",      "",
-      ".----",  "..---",  "...--",  "....-",  ".....", "-....", "--...", "---..", "----.", "-----",
-      ".-.-.-", "--..--", "..--..", "-..-.",  "",      "",      "",      "",      "",      "",
-      "........", ".-.-.", ".-...", "...-.-", "-...-", "",      "",      "",      "",      "",
-  };
+  // Slots past a lesson's count hold symbol 0 and no code.
+  t.LessonSymbolTable = {};
+  t.LessonCodeTable = {};
+  for (const LessonRow& lesson : kLessons) {
+    t.LessonSymbolTable.push_back(lesson.count);
+    for (int slot = 0; slot < kLessonSlots; ++slot) {
+      const auto at = static_cast<std::size_t>(slot);
+      t.LessonSymbolTable.push_back(lesson.symbols[at]);
+      t.LessonCodeTable.push_back(lesson.codes[at] == nullptr ? "" : lesson.codes[at]);
+    }
+  }
 }
 
 int LessonCharacterCount(const Tables& tables, int row) {

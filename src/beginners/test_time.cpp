@@ -41,7 +41,8 @@ void DrawQuestionScreen(App& app, const Counts& counts) {
 // Letters count in either case; anything else must be the display name itself.
 bool IsAnswer(const KeyToken& key, int symbol) {
   std::string typed = key.bytes();
-  if (typed.size() == 1 && typed[0] >= 'a' && typed[0] <= 'z') typed[0] = static_cast<char>(typed[0] - 'a' + 'A');
+  if (typed.size() == 1 && typed[0] >= 'a' && typed[0] <= 'z')
+    typed[0] = static_cast<char>(typed[0] - 'a' + 'A');
   return typed == SymbolName(symbol);
 }
 

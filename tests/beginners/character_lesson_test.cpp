@@ -119,8 +119,8 @@ std::vector<std::string> LessonNames(const Tables& tables, int lesson) {
 
 TEST(LessonTables, HoldEveryCharacterWithTheCodeOfTheSymbolTable) {
   TestRig rig;
-  const char* const groups[] = {"ETIMSOH", "ANDBJUV",    "GWRCKZ",
-                                "FQPXYL",  "1234567890", ".,?/", "ERROR(AR)(AS)(SK)(BT)"};
+  const char* const groups[] = {
+      "ETIMSOH", "ANDBJUV", "GWRCKZ", "FQPXYL", "1234567890", ".,?/", "ERROR(AR)(AS)(SK)(BT)"};
   for (int lesson = kFirstCharacterLesson; lesson <= kLastCharacterLesson; ++lesson) {
     SCOPED_TRACE(lesson);
     const Tables& t = rig.app.tables;
@@ -159,12 +159,32 @@ TEST(CharacterLesson, AWrongAnswerBringsTheCharacterBackAfterEveryOtherOpenOne) 
     std::vector<std::pair<const char*, bool>> turns;  // character offered, answered right
   };
   const Case cases[] = {
-      {{{"E", false}, {"T", true}, {"I", true}, {"M", true}, {"S", true}, {"O", true},
-        {"H", true}, {"E", true}}},
-      {{{"E", false}, {"T", true}, {"I", true}, {"M", true}, {"S", false}, {"O", true},
-        {"H", true}, {"E", true}, {"S", true}}},
-      {{{"E", true}, {"T", true}, {"I", true}, {"M", true}, {"S", true}, {"O", true},
-        {"H", false}, {"H", false}, {"H", true}}},
+      {{{"E", false},
+        {"T", true},
+        {"I", true},
+        {"M", true},
+        {"S", true},
+        {"O", true},
+        {"H", true},
+        {"E", true}}},
+      {{{"E", false},
+        {"T", true},
+        {"I", true},
+        {"M", true},
+        {"S", false},
+        {"O", true},
+        {"H", true},
+        {"E", true},
+        {"S", true}}},
+      {{{"E", true},
+        {"T", true},
+        {"I", true},
+        {"M", true},
+        {"S", true},
+        {"O", true},
+        {"H", false},
+        {"H", false},
+        {"H", true}}},
   };
   for (const Case& c : cases) {
     LessonRig rig;
@@ -187,7 +207,8 @@ TEST(CharacterLesson, TheRemainingLineLeavesABlankForEachDoneCharacter) {
   EXPECT_TRUE(rig.RunUntilIdle([](App& app) { CharacterLesson(app, 9); }));
   const std::vector<Turn> turns = TurnsOf(rig.vm);
   ASSERT_EQ(turns.size(), 4u);
-  EXPECT_TRUE(HasTextAt(turns[0].while_sent, 4, 25, "Characters Remaining (ERROR(AR)(AS)(SK)(BT))"));
+  EXPECT_TRUE(
+      HasTextAt(turns[0].while_sent, 4, 25, "Characters Remaining (ERROR(AR)(AS)(SK)(BT))"));
   EXPECT_TRUE(HasTextAt(turns[1].while_sent, 4, 25, "Characters Remaining ( (AR)(AS)(SK)(BT))"));
   EXPECT_TRUE(HasTextAt(turns[2].while_sent, 4, 25, "Characters Remaining ( (AR)(AS)(SK)(BT))"));
   EXPECT_TRUE(HasTextAt(turns[3].while_sent, 4, 25, "Characters Remaining ( (AR) (SK)(BT))"));
@@ -204,7 +225,8 @@ TEST(CharacterLesson, ShowsTheCodeAtRowTenColumn65OnlyWithTheToggleOn) {
       rig.app.settings.DisplayLessonSymbols = toggle;
       const int row = LessonRow(lesson);
       const int count = LessonCharacterCount(rig.app.tables, row);
-      for (int slot = 1; slot <= count; ++slot) rig.Answer(LessonSymbol(rig.app.tables, row, slot), true);
+      for (int slot = 1; slot <= count; ++slot)
+        rig.Answer(LessonSymbol(rig.app.tables, row, slot), true);
       rig.Run([lesson](App& app) { CharacterLesson(app, lesson); });
       const std::vector<Turn> turns = TurnsOf(rig.vm);
       ASSERT_EQ(static_cast<int>(turns.size()), count);
@@ -254,11 +276,16 @@ TEST(CharacterLesson, OneTurnOnScreen) {
 }
 
 TEST(CharacterLesson, CentresTheFeedbackOnRowSevenAHalfColumnGoingRight) {
-  const std::map<std::string, int> columns = {
-      {"Right", 38},     {"Wrong", 38},         {"Correct", 37},
-      {"Very Good", 36}, {"Incorrect", 36},     {"Yes That Is Correct", 31},
-      {"Yes", 39},       {"No", 39},            {"Your Answer Is Wrong", 30},
-      {"Sorry Your Answer Is Incorrect", 25}};
+  const std::map<std::string, int> columns = {{"Right", 38},
+                                              {"Wrong", 38},
+                                              {"Correct", 37},
+                                              {"Very Good", 36},
+                                              {"Incorrect", 36},
+                                              {"Yes That Is Correct", 31},
+                                              {"Yes", 39},
+                                              {"No", 39},
+                                              {"Your Answer Is Wrong", 30},
+                                              {"Sorry Your Answer Is Incorrect", 25}};
   std::set<std::string> seen;
   for (int seed = 1; seed <= 6; ++seed) {
     LessonRig rig(seed);
