@@ -1,6 +1,5 @@
 #include "setup/setup_menu.h"
 
-#include <array>
 #include <string>
 
 #include "core/frame.h"
@@ -21,32 +20,41 @@ constexpr int kLastForeground = 15;
 constexpr int kLastBackground = 7;
 constexpr int kLastBorder = 15;
 
-std::string PitchEntry(const Settings& settings) {
-  return "1. Adjust Pitch (" + FormatNumber(settings.Pitch) + ")";
-}
+// Entry n stands on row kFirstEntryRow + n; entry 7 has a second row below it.
+constexpr int kFirstEntryRow = 8;
+constexpr int kNoteRow = kFirstEntryRow + kLastEntry + 1;
 
-std::string DateEntry(const Settings& settings) {
-  return std::string("3. Display The Date ") + (settings.ShowDate == "Y" ? "(YES)" : "(NO) ");
-}
+std::string YesNo(const std::string& flag) { return flag == "Y" ? "(YES)" : "(NO) "; }
 
-std::string TimeEntry(const Settings& settings) {
-  return std::string("4. Display The Time ") + (settings.ShowTime == "Y" ? "(YES)" : "(NO) ");
+std::string EntryText(const Settings& settings, int entry) {
+  switch (entry) {
+    case 0:
+      return "0. To Return To The Main Menu";
+    case 1:
+      return "1. Adjust Pitch (" + FormatNumber(settings.Pitch) + ")";
+    case 2:
+      return "2. Set Length Of Each DIT, DAH, SPACE And PAUSE";
+    case 3:
+      return "3. Display The Date " + YesNo(settings.ShowDate);
+    case 4:
+      return "4. Display The Time " + YesNo(settings.ShowTime);
+    case 5:
+      return "5. Change The Screen Foreground Color";
+    case 6:
+      return "6. Change The Screen Background Color";
+    default:
+      return "7. Change The Screen Border Color";
+  }
 }
 
 // Drawn over what is there; only entering the menu clears the screen.
 void DrawMenu(App& app) {
-  const Settings& settings = app.settings;
   app.services.PrintAt(kTitleRow, kColumn, "Initial Setup Menu");
-  PrintMenuEntry(app, 0, 8, kColumn, "0. To Return To The Main Menu");
-  PrintMenuEntry(app, 1, 9, kColumn, PitchEntry(settings));
-  PrintMenuEntry(app, 2, 10, kColumn, "2. Set Length Of Each DIT, DAH, SPACE And PAUSE");
-  PrintMenuEntry(app, 3, 11, kColumn, DateEntry(settings));
-  PrintMenuEntry(app, 4, 12, kColumn, TimeEntry(settings));
-  PrintMenuEntry(app, 5, 13, kColumn, "5. Change The Screen Foreground Color");
-  PrintMenuEntry(app, 6, 14, kColumn, "6. Change The Screen Background Color");
-  // Entry 7 takes two rows, highlighted together.
-  PrintMenuEntry(app, 7, 15, kColumn, "7. Change The Screen Border Color");
-  PrintMenuEntry(app, 7, 16, kColumn, "   This Option Will Not Work On Some Machines");
+  for (int entry = 0; entry <= kLastEntry; ++entry) {
+    PrintMenuEntry(app, entry, kFirstEntryRow + entry, kColumn, EntryText(app.settings, entry));
+  }
+  // The note belongs to entry 7 and is highlighted with it.
+  PrintMenuEntry(app, kLastEntry, kNoteRow, kColumn, "   This Option Will Not Work On Some Machines");
   app.services.PrintAt(kPromptRow, kColumn, "Enter Your Selection");
 }
 
