@@ -13,6 +13,9 @@ namespace veka {
 
 namespace {
 
+constexpr int kLightGrey = 7;
+constexpr int kFirstBright = 8;
+
 constexpr std::size_t CellIndex(int row, int column) {
   return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
 }
@@ -88,8 +91,12 @@ void TerminalDisplay::DrawCell(int row, int column, const Cell& cell) {
   attr_t attributes = A_NORMAL;
   short pair = 0;
   if (depth_ == ColorDepth::kNone) {
-    if (cell.bg != 0) attributes |= A_REVERSE;
-    if (cell.fg >= 8) attributes |= A_BOLD;
+    // Without colours, only the light grey background (the menus' highlight) stands out.
+    if (cell.bg == kLightGrey) {
+      attributes |= A_REVERSE;
+    } else if (cell.fg >= kFirstBright) {
+      attributes |= A_BOLD;
+    }
   } else {
     const TerminalColor fg = ForegroundFor(cell.fg, depth_);
     if (fg.bold) attributes |= A_BOLD;
