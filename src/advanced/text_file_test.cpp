@@ -57,7 +57,7 @@ void ShowReason(App& app, std::string reason) {
 
 // A file that cannot be read ends the test, not the program: the user is told why.
 void ShowOpenFailure(App& app, const std::string& reason) {
-  ShowReason(app, reason.empty() ? "That File Cannot Be Read." : reason);
+  ShowReason(app, reason.empty() ? "That file cannot be read." : reason);
   app.services.PrintAt(kFailurePromptRow, kTextColumn, "Hit The F1 Key To Return To The Menu");
   WaitForF1(app);
 }

@@ -91,6 +91,7 @@ TEST(TextFileTest, AFileThatCannotBeReadIsExplainedOnTheNameScreenUntilF1) {
       {"missing.txt", nullptr, "There is no file named missing.txt"},
       {"letters", "letters is a directory, not a text file", "letters is a directory, not a text file"},
       {"pipe", "pipe is not a regular file", "pipe is not a regular file"},
+      {"locked", "you may not read that file", "you may not read that file"},
   };
   for (const Case& c : cases) {
     TestRig rig;
