@@ -99,7 +99,8 @@ class TerminalMachine : public RealMachine {
   std::optional<TerminalDisplay> display_;
   KeyDecoder decoder_;
   KeyQueue queue_;
-  bool last_call_was_empty_poll_ = false;
+  // Set by a key poll, cleared by a tone or a delay that takes time.
+  bool polled_since_other_work_ = false;
   std::unique_ptr<ShiftSource> shift_source_;
   bool kitty_flags_pushed_ = false;
   // The PC's Insert toggle, switched by the Insert key like the BIOS did.
@@ -157,9 +158,14 @@ void TerminalMachine::Pump() {
 
 void TerminalMachine::Accept(const KeyToken& key) {
   if (kitty_flags_pushed_) {
-    if (key.IsChar(kCtrlC)) return (void)::raise(SIGINT);
-    if (key.IsChar(kCtrlBackslash)) return (void)::raise(SIGQUIT);
-    if (key.IsChar(kCtrlZ)) return (void)::raise(SIGTSTP);
+    const int signal_number = key.IsChar(kCtrlC)           ? SIGINT
+                              : key.IsChar(kCtrlBackslash) ? SIGQUIT
+                              : key.IsChar(kCtrlZ)         ? SIGTSTP
+                                                           : 0;
+    if (signal_number != 0) {
+      ::raise(signal_number);
+      return;
+    }
   }
   if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
   queue_.Push(key);  // a full queue drops the key, as the PC's keyboard buffer did
@@ -186,18 +192,19 @@ KeyToken TerminalMachine::PollKey() {
   // The first empty poll after a tone or a delay returns at once, so a loop that polls between
   // tones never loses time; polls in a row wait on the terminal instead of spinning. Every read
   // empties the terminal library's own buffer, so waiting on the descriptor misses nothing.
-  if (queue_.empty() && last_call_was_empty_poll_) {
+  if (queue_.empty() && polled_since_other_work_) {
     TerminalInput::Wait(IdleWait(Clock::now()));
     ServiceSignals();
   }
   Pump();
-  last_call_was_empty_poll_ = true;
+  polled_since_other_work_ = true;
   return queue_.Pop();
 }
 
 void TerminalMachine::Tone(double frequency, double ticks) {
   ServiceSignals();
-  last_call_was_empty_poll_ = false;
+  // Only a tone that takes time paces a loop; one that cuts the sound returns at once.
+  if (ticks > 0) polled_since_other_work_ = false;
   audio_->Tone(frequency, ticks);
   ServiceSignals();
   Pump();
@@ -205,7 +212,7 @@ void TerminalMachine::Tone(double frequency, double ticks) {
 
 void TerminalMachine::Delay(std::chrono::microseconds duration) {
   ServiceSignals();
-  last_call_was_empty_poll_ = false;
+  if (duration.count() > 0) polled_since_other_work_ = false;
   const Clock::time_point end = Clock::now() + duration;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     const auto slice = std::min<Clock::duration>(end - now, kDelaySlice);
