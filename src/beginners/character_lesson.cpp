@@ -24,7 +24,6 @@ constexpr int kCodeColumn = 65;
 constexpr int kFirstLabelRow = 16;
 constexpr int kLabelColumn = 30;
 constexpr int kFeedbackRow = 7;
-constexpr int kScreenWidth = 80;
 
 struct LessonState {
   int lesson = 0;
@@ -107,8 +106,8 @@ int ReadAnswer(App& app) {
 
 void ShowFeedback(App& app, bool right) {
   const std::string& text = DrawFeedback(app, right);
-  // Centred, a half column going right.
-  const int column = (kScreenWidth - static_cast<int>(text.size()) + 1) / 2;
+  // Centred; an odd column left over goes on the right.
+  const int column = (kScreenColumns - static_cast<int>(text.size()) + 1) / 2;
   app.services.PrintAt(kFeedbackRow, column, text);
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int kLevels = 25;
 constexpr int kLevelsPerDahLength = 5;
 constexpr double kLongestDah = 6;
-constexpr double kSpaceBeforeLevelOne = 26;
+constexpr double kFirstLevelSpace = 25;
 constexpr int kRepetitions = 3;
 constexpr int kPassMark = 85;
 
@@ -55,7 +55,7 @@ struct LessonState {
 void SetLevelTimings(Settings& s, int level) {
   s.DitLength = 1;
   s.DahLength = kLongestDah - (level - 1) / kLevelsPerDahLength;
-  s.SpaceLength = kSpaceBeforeLevelOne - level;
+  s.SpaceLength = kFirstLevelSpace - (level - 1);
 }
 
 // Plays a sound three times; true when F1 came before one of them.
@@ -99,8 +99,9 @@ bool CompareBothSounds(App& app) {
 void JudgeAnswer(App& app, LessonState& state, Sound answer) {
   const bool right = answer == state.sound;
   const std::string& text = DrawFeedback(app, right);
-  const int half_up = (static_cast<int>(text.size()) + 1) / 2;
-  app.services.PrintAt(kFeedbackRow, kFeedbackCentre - half_up, text);
+  // Half the length, a half going up, so odd lengths lean left of the centre.
+  const int half_length = (static_cast<int>(text.size()) + 1) / 2;
+  app.services.PrintAt(kFeedbackRow, kFeedbackCentre - half_length, text);
   LessonPause(app);
   ++(right ? state.correct : state.wrong);
 }

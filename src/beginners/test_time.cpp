@@ -41,15 +41,17 @@ void DrawQuestionScreen(App& app, const Counts& counts) {
 // Letters count in either case; anything else must be the display name itself.
 bool IsAnswer(const KeyToken& key, int symbol) {
   std::string typed = key.bytes();
-  if (typed.size() == 1 && typed[0] >= 'a' && typed[0] <= 'z')
+  if (typed.size() == 1 && typed[0] >= 'a' && typed[0] <= 'z') {
     typed[0] = static_cast<char>(typed[0] - 'a' + 'A');
+  }
   return typed == SymbolName(symbol);
 }
 
 void ShowVerdict(App& app, bool right, int symbol) {
   const std::string& text = DrawFeedback(app, right);
-  const int half_up = (static_cast<int>(text.size()) + 1) / 2;
-  app.services.PrintAt(kFeedbackRow, kFeedbackCentre - half_up, text + " ...");
+  // Half the length, a half going up, so odd lengths lean left of the centre.
+  const int half_length = (static_cast<int>(text.size()) + 1) / 2;
+  app.services.PrintAt(kFeedbackRow, kFeedbackCentre - half_length, text + " ...");
   app.services.PrintAt(13, 30, "The Correct Answer Was " + std::string(SymbolName(symbol)));
 }
 
