@@ -12,7 +12,6 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
-#include <term.h>
 
 #include "platform/terminal_rescue.h"
 
