@@ -40,13 +40,19 @@ class DrawMirror {
 };
 
 // Keys due one after another at fixed gaps, each long after the screen is ready for it, so a
-// key never lands on one of the F1 checks that read and throw keys away.
+// key never lands on one of the F1 checks that read and throw keys away. A key that starts a
+// longer stretch (Lesson 2's "4") can ask for a longer gap after it.
 class KeySchedule {
  public:
   KeySchedule(VirtualMachine& vm, double gap) : vm_(vm), gap_(gap) {}
-  // The next key, gap ticks after the one before; returns its tick.
+  void LongerGapAfter(char c, double gap) {
+    longer_after_ = c;
+    longer_gap_ = gap;
+  }
+  // The next key, a gap after the one before; returns its tick.
   double Next(KeyToken key) {
-    at_ += gap_;
+    at_ += next_gap_ > 0 ? next_gap_ : gap_;
+    next_gap_ = key.IsChar(static_cast<unsigned char>(longer_after_)) ? longer_gap_ : 0;
     vm_.PressAt(at_, std::move(key));
     return at_;
   }
@@ -56,6 +62,9 @@ class KeySchedule {
  private:
   VirtualMachine& vm_;
   double gap_;
+  char longer_after_ = 0;
+  double longer_gap_ = 0;
+  double next_gap_ = 0;
   double at_ = 0;
 };
 

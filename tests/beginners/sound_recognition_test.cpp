@@ -23,8 +23,10 @@ using testing::RowsBlank;
 using testing::TestRig;
 using testing::Timeline;
 
-// Longer than any level: a "4" with its comparison and the sound again at level 1.
-constexpr double kGap = 400;
+// Longer than the pause after an answer and three sounds of level 1; after a "4", longer than
+// the comparison and the sound again.
+constexpr double kGap = 150;
+constexpr double kGapAfterComparing = 400;
 constexpr int kLevels = 25;
 
 // The dah of each level, five levels at a time, and the silence after every element.
@@ -52,6 +54,7 @@ std::string TonesBetween(const testing::VirtualMachine& vm, double from, double 
 // Lesson 2 with the user's own keyer, answered level by level on a schedule.
 struct LessonTwoRig : TestRig {
   explicit LessonTwoRig(std::int64_t seed = 3) : mirror(seed), keys(vm, kGap) {
+    keys.LongerGapAfter('4', kGapAfterComparing);
     app.services.Reseed(seed);
     Settings& s = app.settings;
     s.Pitch = 700;
@@ -109,7 +112,7 @@ TEST(SoundRecognition, EachLevelHasItsOwnDahAndSpaceAndOnlyLevelOnePausesBeforeT
   for (int level = 1; level <= kLevels; ++level) {
     rig.Level(true, "4");
     answer_at.push_back(rig.keys.last());
-    compare_at.push_back(rig.keys.last() - kGap);
+    compare_at.push_back(rig.keys.last() - kGapAfterComparing);
   }
   rig.keys.Next(KeyToken::FunctionKey(1));
   rig.Run(SoundRecognition);
