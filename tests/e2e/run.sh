@@ -111,22 +111,55 @@ run_title_and_menu() {
   e2e_tmux_stop
 }
 
+# The parade from the element length screen, recorded: 9 starts it and the screen comes back
+# when it has played all 46 symbols.
+record_parade() {
+  e2e_record_start "$E2E_WORK/parade.wav" &&
+    keys_then 9 wait_text "ABCDE" --row 2 --column 2 --timeout 5 &&
+    wait_text "Set Length Of Each DIT, DAH, SPACE And PAUSE" --row 3 --column 30 --timeout 90 &&
+    e2e_record_stop
+}
+
+# A sound server that was starved by the machine's load (it says so in its log) gets one more
+# try; a program whose timing is wrong fails either way.
+parade_on_the_grid() {
+  local status=0
+  e2e_check sound-keyer "$E2E_WORK/parade.wav" --symbols 1-46 --decode || status=$?
+  [ "$status" -eq 3 ] || return "$status"
+  echo "-- once more, the machine's load starved the sound stream:"
+  record_parade && e2e_check sound-keyer "$E2E_WORK/parade.wav" --symbols 1-46 --decode
+}
+
 run_keyer() {
   echo "== the keyer through the element length screen's parade, with sound"
-  e2e_run_program keyer "$BINARY" 80 25 || { skip_rest 6; return; }
+  e2e_run_program keyer "$BINARY" 80 25 || { skip_rest 5; return; }
   check "main menu 2, then 2, opens the element length screen" to_element_lengths ||
-    { skip_rest 5; return; }
-  e2e_record_start "$E2E_WORK/parade.wav" || { skip_rest 5; return; }
-  check "9 starts the parade, echoed from row 2, column 2" \
-    keys_then 9 wait_text "ABCDE" --row 2 --column 2 --timeout 5 || { skip_rest 4; return; }
-  check "the parade of all 46 symbols ends back on the element length screen" \
-    wait_text "Set Length Of Each DIT, DAH, SPACE And PAUSE" --row 3 --column 30 --timeout 90 ||
-    { skip_rest 3; return; }
-  e2e_record_stop
+    { skip_rest 4; return; }
+  check "9 plays the parade of all 46 symbols, echoed from row 2, column 2, and comes back" \
+    record_parade || { skip_rest 3; return; }
   check "every element of the parade lies on the tick grid, and a decoder reads the symbols" \
-    e2e_check sound-keyer "$E2E_WORK/parade.wav" --symbols 1-46 --decode
+    parade_on_the_grid
   check "R on the pitch screen sounds 1010 Hz for 2 ticks" pitch_tone
   check "SIGTERM ends the program and gives the terminal back as it was" terminate_program
+  e2e_tmux_stop
+}
+
+# A random letters test from the Advanced menu, ended with F1 after a few seconds.
+random_test_echo() {
+  to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
+    e2e_record_start "$E2E_WORK/random.wav" &&
+    keys_then 2 wait_text "Prepare To Copy Computer Generated Test" --row 10 --column 20 &&
+    wait_text "Hit The F1 Key To Return To Menu" --row 22 --column 24 && sleep 12 &&
+    e2e_check capture-echo "$E2E_WORK/random.echo" &&
+    keys_then F1 wait_text "Advanced Training Menu" --row 5 --column 21 && e2e_record_stop
+}
+
+run_random_test() {
+  echo "== a random code test, heard by an outside decoder"
+  e2e_run_program random "$BINARY" 80 25 || { skip_rest 2; return; }
+  check "a random letters test runs and F1 ends it" random_test_echo || { skip_rest 1; return; }
+  check "what the screen echoed is what a decoder hears" \
+    e2e_check sound-echo "$E2E_WORK/random.wav" "$E2E_WORK/random.echo"
   e2e_tmux_stop
 }
 
@@ -156,6 +189,7 @@ started=$(date +%s)
 if e2e_pulse_start; then
   run_title_and_menu
   run_keyer
+  run_random_test
 else
   FAILED=$((FAILED + 1))
   echo "  FAIL  the private sound server starts"

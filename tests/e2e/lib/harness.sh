@@ -63,12 +63,14 @@ e2e_pulse_start() {
   export PULSE_SERVER=unix:$dir/runtime/pulse/native
   export PULSE_CLIENTCONFIG=$dir/client.conf
   HOME=$dir/home pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
-    --use-pid-file=no --log-target="file:$dir/server.log" \
+    --use-pid-file=no --log-target="file:$dir/server.log" --log-level=debug \
     -L "module-native-protocol-unix auth-anonymous=1" \
     -L "module-null-sink sink_name=$E2E_SINK rate=$E2E_RATE norewinds=1" \
     >"$dir/server.out" 2>&1 &
   E2E_PULSE_PID=$!
   e2e_remember "$E2E_PULSE_PID"
+  # The server's log tells a late program from a starved stream: the checks quote its underruns.
+  export E2E_SERVER_LOG=$dir/server.log
   for _ in $(seq 100); do
     if pactl info >/dev/null 2>&1; then
       pactl set-default-sink "$E2E_SINK" >/dev/null
@@ -89,6 +91,7 @@ e2e_pulse_stop() {
 
 # Points the programs started after this at a sound server that does not exist.
 e2e_pulse_absent() {
+  unset E2E_SERVER_LOG
   local dir=$E2E_WORK/nopulse
   mkdir -p "$dir/runtime"
   chmod 700 "$dir/runtime"
@@ -102,6 +105,9 @@ e2e_pulse_absent() {
 # Records the sink's monitor into a WAV file until e2e_record_stop.
 e2e_record_start() {
   E2E_RECORDING=$1
+  # Where the server's log stood when the recording began, so a check can name the underruns
+  # that happened while it ran.
+  [ -n "${E2E_SERVER_LOG:-}" ] && wc -c <"$E2E_SERVER_LOG" >"$E2E_RECORDING.log-from"
   parecord --device="$E2E_SINK.monitor" --rate="$E2E_RATE" --channels=1 --format=s16le \
     --file-format=wav "$E2E_RECORDING" 2>"$E2E_RECORDING.log" &
   E2E_RECORD_PID=$!
@@ -121,6 +127,8 @@ e2e_record_stop() {
   kill -INT "$E2E_RECORD_PID" 2>/dev/null || true
   wait "$E2E_RECORD_PID" 2>/dev/null || true
   E2E_RECORD_PID=
+  [ -n "${E2E_SERVER_LOG:-}" ] && wc -c <"$E2E_SERVER_LOG" >"$E2E_RECORDING.log-to"
+  return 0
 }
 
 # --- The terminal -------------------------------------------------------------------------------

@@ -13,3 +13,6 @@ status=$?
 stty -g >"$dir/stty.after"
 echo "veka-e2e: the program ended with status $status"
 echo "$status" >"$dir/status.tmp" && mv "$dir/status.tmp" "$dir/status"
+# The pane lives on as a user's shell would, so the terminal is read as the user would find it;
+# tmux marks a finished pane in ways of its own. The test ends this by its pid.
+exec sleep 86400

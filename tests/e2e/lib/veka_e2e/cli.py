@@ -3,6 +3,7 @@ and what it saw, and exits with status 1."""
 
 import argparse
 import datetime
+import os
 import re
 import sys
 
@@ -10,6 +11,8 @@ from . import expected, morse, sound
 from .screen import Tmux, wait_for
 
 SECONDS_PER_TICK = 1 / expected.TICKS_PER_SECOND
+# One sample, and the tenth of one by which the measurement of an edge may itself be off.
+MAX_ERROR = 1.1
 
 
 class CheckFailed(Exception):
@@ -99,12 +102,13 @@ def cmd_title(args, tmux):
     def first_frame(s):
         return s.find("V   E   K   A") is not None and s.find(expected.BOX_TOP) is not None
 
-    screen, seconds = wait_for(tmux, first_frame, args.timeout)
+    # Looked at often, so that the animation's length is measured to a few hundredths.
+    screen, seconds = wait_for(tmux, first_frame, args.timeout, poll=0.02)
     if seconds is None:
         fail(f"expected the title within {args.timeout} s; the pane showed:\n" + screen.dump())
     want = expected.TITLE_TICKS_TO_PROMPT * SECONDS_PER_TICK
     screen, seconds = wait_for(tmux, lambda s: s.find("PRESS ANY KEY TO CONTINUE") is not None,
-                               want + 5)
+                               want + 5, poll=0.02)
     if seconds is None:
         fail("expected \"PRESS ANY KEY TO CONTINUE\" once the animation ended; the pane showed:\n"
              + screen.dump())
@@ -252,21 +256,59 @@ def heard_tones(path):
     return rate, sound.find_tones(x, rate)
 
 
-def report_grid(what, report, rate, max_error):
+# A sound check that fails while the server logged underruns of the program's stream exits with
+# this status, so the caller can tell a starved stream from a wrong program and try once more.
+STARVED = 3
+
+
+class Starved(CheckFailed):
+    pass
+
+
+def underruns_during(wav):
+    """Underruns of the program's playback stream that the server logged while wav was recorded,
+    and that stream's latency, or (0, None) when there is no log."""
+    path = os.environ.get("E2E_SERVER_LOG")
+    if not path or not os.path.exists(wav + ".log-from") or not os.path.exists(wav + ".log-to"):
+        return 0, None
+    start, end = (int(open(wav + suffix).read()) for suffix in (".log-from", ".log-to"))
+    with open(path, "rb") as f:
+        log = f.read(end)
+    window = log[start:].decode(errors="replace")
+    underruns = len(re.findall(r"[Uu]nderrun (?:of|on) 'ALSA Playback'", window))
+    latency, playback = None, False
+    for line in log.decode(errors="replace").splitlines():
+        if re.search(r'Created input \d+ "ALSA Playback"', line):
+            playback = True
+        elif playback and (m := re.search(r"Final latency ([0-9.]+) ms", line)):
+            latency, playback = m.group(1), False
+    return underruns, latency
+
+
+def report_grid(what, report, rate, max_error, wav):
+    problem = None
     if report.problems:
-        fail(f"{what}:\n  " + "\n  ".join(report.problems))
-    say(f"{what}: {report.count} tones over {report.span_seconds:.1f} s; largest edge error "
-        f"{report.max_error:.2f} samples, largest length error {report.max_length_error:.2f} "
-        f"samples, drift {report.drift:+.2f} samples at {rate} Hz")
-    if report.max_error > max_error or report.max_length_error > max_error:
-        fail(f"{what}: expected every edge within {max_error} samples of the tick grid; the largest "
-             f"error is {max(report.max_error, report.max_length_error):.2f} samples")
+        problem = f"{what}:\n  " + "\n  ".join(report.problems)
+    else:
+        say(f"{what}: {report.count} tones over {report.span_seconds:.1f} s; largest edge error "
+            f"{report.max_error:.2f} samples, largest length error {report.max_length_error:.2f} "
+            f"samples, drift {report.drift:+.2f} samples at {rate} Hz")
+        if report.max_error > max_error or report.max_length_error > max_error:
+            problem = (f"{what}: expected every edge within {max_error} samples of the tick grid; the "
+                       f"largest error is {max(report.max_error, report.max_length_error):.2f} samples")
+    if problem is None:
+        return
+    underruns, latency = underruns_during(wav)
+    if underruns:
+        raise Starved(problem + f"\n  meanwhile the sound server logged {underruns} underruns of the "
+                      f"program's stream (latency {latency} ms): the stream ran dry")
+    fail(problem)
 
 
 def cmd_sound_title(args, _tmux):
     rate, heard = heard_tones(args.wav)
     report = sound.compare_to_grid(heard, expected.title_tones(), rate)
-    report_grid("the title's tones", report, rate, args.max_error)
+    report_grid("the title's tones", report, rate, args.max_error, args.wav)
 
 
 def parse_symbols(spec):
@@ -279,7 +321,7 @@ def cmd_sound_keyer(args, _tmux):
     symbols = [expected.SYMBOLS[i - 1] for i in parse_symbols(args.symbols)]
     want = expected.keyer_tones([code for _, code in symbols], pitch=args.pitch)
     report = sound.compare_to_grid(heard, want, rate)
-    report_grid("the keyer's elements", report, rate, args.max_error)
+    report_grid("the keyer's elements", report, rate, args.max_error, args.wav)
     if args.decode:
         names = [name for name, _ in symbols]
         text = morse.decode(args.wav, dit_ms=1000 * SECONDS_PER_TICK, gap_ms=2000 * SECONDS_PER_TICK)
@@ -299,13 +341,74 @@ def cmd_sound_tones(args, _tmux):
             want.append(expected.Tone(t, t + float(ticks), float(hz)))
         t += float(ticks)
     report = sound.compare_to_grid(heard, want, rate)
-    report_grid(f"the tones {args.tones}", report, rate, args.max_error)
+    report_grid(f"the tones {args.tones}", report, rate, args.max_error, args.wav)
+
+
+def cmd_capture_echo(args, tmux):
+    """The echo of a code test as it stands: rows 1 to 21 read on, as the printing wraps them."""
+    screen = tmux.grab()
+    origin = locate_area(screen) or (1, 1)
+    rows = [screen.text(origin[0] + r - 1, origin[1], 80).ljust(80) for r in range(1, 22)]
+    echo = "".join(rows).rstrip()
+    with open(args.out, "w") as f:
+        f.write(echo)
+    say(f"the screen echoed: {echo}")
+
+
+def cmd_sound_echo(args, _tmux):
+    """What a decoder hears must be what the screen echoed, and at most a few symbols more: those
+    sent between reading the screen and the F1 that ended the test."""
+    echo = open(args.echo).read().replace(" ", "")
+    if not echo:
+        fail("expected an echo of the sent symbols on the screen; it was empty")
+    heard = morse.decode(args.wav, dit_ms=1000 * SECONDS_PER_TICK, gap_ms=2000 * SECONDS_PER_TICK)
+    heard = heard.replace(" ", "")
+    say(f"an outside decoder heard: {heard}")
+    if not heard.startswith(echo) or len(heard) - len(echo) > args.more:
+        fail(f"expected the decoder to hear |{echo}| and at most {args.more} symbols more; it heard "
+             f"|{heard}|")
 
 
 def cmd_sound_none(args, _tmux):
     rate, heard = heard_tones(args.wav)
     if heard:
         fail(f"expected silence; heard {len(heard)} tones, the first {heard[0]}")
+
+
+# --- Figures for the bench ---------------------------------------------------------------------
+
+
+def cmd_bench_latency(args, tmux):
+    from . import bench
+    program, floor = bench.measure_latency(tmux, args.key, args.presses, args.device, args.rate)
+    p, f = bench.summary(program), bench.summary(floor)
+    say(f"key to sound, {args.presses} presses: median {p['median']:.1f} ms, 10-90 % "
+        f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms")
+    say(f"the server's floor (a client with a {bench.FLOOR_BUFFER_FRAMES}-frame buffer): median "
+        f"{f['median']:.1f} ms, range {f['min']:.1f}..{f['max']:.1f} ms; the program adds "
+        f"{p['median'] - f['median']:.1f} ms at the median")
+
+
+def cmd_bench_idle(args, _tmux):
+    from . import bench
+    cpu, rss, peak = bench.idle_usage(args.pid, args.seconds)
+    say(f"idle in the main menu for {args.seconds:g} s: {cpu:.3f} % of one core; resident memory "
+        f"{rss / 1024:.1f} MB (peak {peak / 1024:.1f} MB)")
+
+
+def cmd_sound_grid(args, _tmux):
+    from . import bench
+    rate, heard = heard_tones(args.wav)
+    g = bench.grid_only(heard, rate, hz=args.hz)
+    say(f"{g['edges']} edges over {g['seconds']:.1f} s: largest distance from the tick grid "
+        f"{g['max_error']:.2f} samples (at {g['worst_at']:.1f} s), drift {g['drift']:+.2f} samples "
+        f"at {rate} Hz")
+    underruns, latency = underruns_during(args.wav)
+    if underruns:
+        say(f"the sound server logged {underruns} underruns of the program's stream meanwhile "
+            f"(latency {latency} ms)")
+    if g["max_error"] > args.max_error:
+        fail(f"expected every edge within {args.max_error} samples of the tick grid")
 
 
 def main(argv=None):
@@ -346,7 +449,7 @@ def main(argv=None):
 
     p = sub.add_parser("sound-title")
     p.add_argument("wav")
-    p.add_argument("--max-error", type=float, default=1.0)
+    p.add_argument("--max-error", type=float, default=MAX_ERROR)
     p.set_defaults(handler=cmd_sound_title)
 
     p = sub.add_parser("sound-keyer")
@@ -354,22 +457,53 @@ def main(argv=None):
     p.add_argument("--symbols", default="1-46")
     p.add_argument("--pitch", type=float, default=1000)
     p.add_argument("--decode", action="store_true")
-    p.add_argument("--max-error", type=float, default=1.0)
+    p.add_argument("--max-error", type=float, default=MAX_ERROR)
     p.set_defaults(handler=cmd_sound_keyer)
 
     p = sub.add_parser("sound-tones")
     p.add_argument("wav")
     p.add_argument("tones")
-    p.add_argument("--max-error", type=float, default=1.0)
+    p.add_argument("--max-error", type=float, default=MAX_ERROR)
     p.set_defaults(handler=cmd_sound_tones)
+
+    p = sub.add_parser("capture-echo")
+    p.add_argument("out")
+    p.set_defaults(handler=cmd_capture_echo)
+
+    p = sub.add_parser("sound-echo")
+    p.add_argument("wav")
+    p.add_argument("echo")
+    p.add_argument("--more", type=int, default=3)
+    p.set_defaults(handler=cmd_sound_echo)
 
     p = sub.add_parser("sound-none")
     p.add_argument("wav")
     p.set_defaults(handler=cmd_sound_none)
 
+    p = sub.add_parser("bench-latency")
+    p.add_argument("--key", default="r")
+    p.add_argument("--presses", type=int, default=30)
+    p.add_argument("--device", default="veka_e2e.monitor")
+    p.add_argument("--rate", type=int, default=48000)
+    p.set_defaults(handler=cmd_bench_latency)
+
+    p = sub.add_parser("bench-idle")
+    p.add_argument("--pid", type=int, required=True)
+    p.add_argument("--seconds", type=float, default=10)
+    p.set_defaults(handler=cmd_bench_idle)
+
+    p = sub.add_parser("sound-grid")
+    p.add_argument("wav")
+    p.add_argument("--hz", type=float)
+    p.add_argument("--max-error", type=float, default=MAX_ERROR)
+    p.set_defaults(handler=cmd_sound_grid)
+
     args = parser.parse_args(argv)
     try:
         args.handler(args, Tmux(args.tmux))
+    except Starved as e:
+        print(f"FAILED: {e}", flush=True)
+        return STARVED
     except CheckFailed as e:
         print(f"FAILED: {e}", flush=True)
         return 1

@@ -177,7 +177,7 @@ class Screen:
         return "\n".join(f"{r:2} |{line}|" for r, line in enumerate(self.lines(), start=1))
 
 
-def wait_for(tmux, predicate, timeout, poll=0.02):
+def wait_for(tmux, predicate, timeout, poll=0.1):
     """Grabs the pane until predicate(screen) holds; returns (screen, seconds) or (last, None)."""
     start = time.monotonic()
     screen = None

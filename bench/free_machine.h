@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/machine.h"
+
+namespace veka::bench {
+
+// A Machine that shows nothing, sounds nothing and takes no time, so a benchmark measures only the
+// program's own work. Its keyboard holds the one key given to PressOnce.
+class FreeMachine : public Machine {
+ public:
+  void PressOnce(unsigned char c) { key_ = KeyToken::Char(c); }
+
+  void Present(const TextScreen&) override {}
+  KeyToken PollKey() override {
+    KeyToken key = key_;
+    key_ = KeyToken();
+    return key;
+  }
+  void Tone(double, double) override {}
+  void Delay(std::chrono::microseconds) override {}
+  LocalDateTime Now() override { return {}; }
+  std::unique_ptr<ByteSource> OpenForReading(const std::string&, std::string& why_not) override {
+    why_not = "no files here";
+    return nullptr;
+  }
+  std::string BeginShiftWatch() override { return "no shift state here"; }
+  std::uint16_t ShiftState() override { return 0; }
+  void EndShiftWatch() override {}
+
+ private:
+  KeyToken key_;
+};
+
+}  // namespace veka::bench

@@ -1,0 +1,190 @@
+"""Figures of the real program: key-to-sound latency against the sound server's own floor, idle cost
+in a menu, and how the edges of a long run lie on the tick grid."""
+
+import os
+import statistics
+import subprocess
+import threading
+import time
+
+import numpy as np
+
+from . import sound
+from .pulse_simple import PA_STREAM_PLAYBACK, PA_STREAM_RECORD, Stream
+
+# The recorder takes the monitor in slices this small, so each slice's arrival time pins down when
+# its samples were played to within a millisecond or so.
+FRAGMENT_FRAMES = 48
+# The reference player keeps this little queued: about the least the server lets a client run on.
+FLOOR_BUFFER_FRAMES = 240
+
+
+class TimedRecorder:
+    """Records a monitor and notes, for every slice, the moment it arrived. The slices arrive late
+    by a varying amount, never early, so the earliest arrival less the slice's position is when the
+    recording's first sample was played (give or take the monitor's own smallest delay)."""
+
+    def __init__(self, device, rate):
+        self.rate = rate
+        self.stream = Stream(PA_STREAM_RECORD, device, rate, fragment_frames=FRAGMENT_FRAMES)
+        self.chunks, self.stamps = [], []
+        self.running = True
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        frames = 0
+        while self.running:
+            data = self.stream.read(FRAGMENT_FRAMES)
+            now = time.monotonic()
+            frames += len(data) // 2
+            self.chunks.append(data)
+            self.stamps.append((now, frames))
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        self.stream.close()
+        x = np.frombuffer(b"".join(self.chunks), dtype="<i2") / 32768.0
+        start = min(t - n / self.rate for t, n in self.stamps)
+        return x, start
+
+
+class FloorPlayer:
+    """A client of the server with the smallest buffer it grants: it plays silence until asked for a
+    tone, and notes when the tone's first sample was handed over."""
+
+    def __init__(self, rate, hz=3000, ms=40):
+        self.rate = rate
+        self.stream = Stream(PA_STREAM_PLAYBACK, None, rate, buffer_frames=FLOOR_BUFFER_FRAMES,
+                             name="veka-e2e-floor")
+        n = np.arange(int(rate * ms / 1000))
+        ramp = np.minimum(1, np.minimum(n, n[::-1]) / (0.005 * rate))
+        self.tone = (0.3 * 32767 * ramp * np.sin(2 * np.pi * hz * n / rate)).astype("<i2").tobytes()
+        self.silence = bytes(2 * FRAGMENT_FRAMES)
+        self.pending = threading.Event()
+        self.sent = []
+        self.running = True
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while self.running:
+            if self.pending.is_set():
+                self.pending.clear()
+                self.sent.append(time.monotonic())
+                self.stream.write(self.tone)
+            else:
+                self.stream.write(self.silence)
+
+    def play(self):
+        self.pending.set()
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        self.stream.close()
+
+
+def onsets(x, rate):
+    """When each tone in x starts: the rise's first tenth, a millisecond after its first sample."""
+    result = []
+    env = np.abs(sound.analytic(x))
+    for tone in sound.find_tones(x, rate):
+        if not tone.exact_start:
+            continue
+        i = int(tone.start)
+        level = env[i] * 2
+        while i > 0 and env[i - 1] > 0.1 * level:
+            i -= 1
+        result.append((i, tone.hz))
+    return result
+
+
+def match(times, starts):
+    """For each moment, the first tone start after it (seconds); None where none came."""
+    delays = []
+    for t in times:
+        later = [s - t for s in starts if s >= t]
+        delays.append(min(later) if later else None)
+    return delays
+
+
+def summary(values):
+    values = sorted(values)
+    return {"median": statistics.median(values), "min": values[0], "max": values[-1],
+            "p10": values[len(values) // 10], "p90": values[(len(values) * 9) // 10]}
+
+
+def measure_latency(tmux, key, presses, device, rate):
+    """Sends key presses through tmux and times each to the first sample of the tone that follows;
+    then the same for the reference player. Milliseconds."""
+    rng = np.random.default_rng(1)
+    recorder = TimedRecorder(device, rate)
+    time.sleep(0.5)
+    sent = []
+    for _ in range(presses):
+        # Presses at random moments, so they fall anywhere in the audio callback's period.
+        time.sleep(0.35 + 0.2 * rng.random())
+        sent.append(time.monotonic())
+        tmux.run("send-keys", "-t", tmux.target, key)
+    time.sleep(0.5)
+    player = FloorPlayer(rate)
+    time.sleep(0.5)
+    for _ in range(presses):
+        time.sleep(0.15 + 0.1 * rng.random())
+        player.play()
+    time.sleep(0.5)
+    player.stop()
+    x, start = recorder.stop()
+    heard = onsets(x, rate)
+    program_starts = [start + i / rate for i, hz in heard if hz < 2500]
+    floor_starts = [start + i / rate for i, hz in heard if hz >= 2500]
+    program = match(sent, program_starts)
+    floor = match(player.sent, floor_starts)
+    missing = sum(d is None for d in program)
+    if missing or any(d is None for d in floor):
+        raise RuntimeError(f"{missing} of {presses} presses brought no tone")
+    return ([1000 * d for d in program], [1000 * d for d in floor])
+
+
+def idle_usage(pid, seconds):
+    """Share of one core the process used over the given wall time, and its memory in kB."""
+    ticks = os.sysconf("SC_CLK_TCK")
+
+    def cpu():
+        fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime and stime
+
+    before, t0 = cpu(), time.monotonic()
+    time.sleep(seconds)
+    after, t1 = cpu(), time.monotonic()
+    status = dict(line.split(":", 1) for line in open(f"/proc/{pid}/status") if ":" in line)
+    rss = int(status["VmRSS"].split()[0])
+    peak = int(status["VmHWM"].split()[0])
+    return 100.0 * (after - before) / ticks / (t1 - t0), rss, peak
+
+
+def grid_only(heard, rate, hz=None, hz_tolerance=5.0):
+    """How the edges of a run whose every length is a whole number of ticks lie on the tick grid:
+    each edge's distance from the nearest whole tick after the first edge, in samples. Tones of
+    another pitch than hz are left out."""
+    spt = rate / sound.TICKS_PER_SECOND
+    edges = []
+    for t in heard:
+        if hz is not None and abs(t.hz - hz) > hz_tolerance:
+            continue
+        if t.exact_start:
+            edges.append(t.start)
+        if t.exact_end:
+            edges.append(t.end)
+    edges = np.array(edges)
+    phase = np.exp(2j * np.pi * (edges - edges[0]) / spt)
+    origin = edges[0] + np.angle(phase.mean()) / (2 * np.pi) * spt
+    ticks = np.round((edges - origin) / spt)
+    errors = edges - origin - ticks * spt
+    slope = np.polyfit(edges, errors, 1)[0] if len(edges) > 2 else 0.0
+    span = edges[-1] - edges[0]
+    return {"edges": len(edges), "max_error": float(np.max(np.abs(errors))),
+            "drift": float(slope * span), "seconds": span / rate,
+            "worst_at": float((edges[int(np.argmax(np.abs(errors)))] - edges[0]) / rate)}
