@@ -36,6 +36,9 @@ using std::chrono::milliseconds;
 // an idle menu then costs almost nothing, and a key still counts the moment it arrives. A
 // clock on the screen moves on at most this late.
 constexpr milliseconds kIdleWait{100};
+// A program that polls twice between two tones must still ask for the next tone before the last
+// one has run out; an idle wait ends this long before that at the latest.
+constexpr milliseconds kToneLead{10};
 constexpr std::chrono::seconds kNoticeTime{6};
 constexpr milliseconds kKittyAnswerWait{500};
 constexpr milliseconds kDelaySlice{50};
@@ -101,6 +104,8 @@ class TerminalMachine : public RealMachine {
   KeyQueue queue_;
   // Set by a key poll, cleared by a tone or a delay that takes time.
   bool polled_since_other_work_ = false;
+  // When the last tone requested ends, as far as the program can tell.
+  Clock::time_point sound_ends_{};
   std::unique_ptr<ShiftSource> shift_source_;
   bool kitty_flags_pushed_ = false;
   // The PC's Insert toggle, switched by the Insert key like the BIOS did.
@@ -184,6 +189,10 @@ milliseconds TerminalMachine::IdleWait(Clock::time_point now) const {
   milliseconds wait = kIdleWait;
   if (const auto deadline = decoder_.Deadline()) wait = std::min(wait, Until(now, *deadline));
   if (const auto ends = display_->NoticeEnds()) wait = std::min(wait, Until(now, *ends));
+  if (now < sound_ends_) {
+    const Clock::time_point wake = sound_ends_ - kToneLead;
+    wait = std::min(wait, Until(now, wake > now ? wake : sound_ends_));
+  }
   return wait;
 }
 
@@ -206,6 +215,9 @@ void TerminalMachine::Tone(double frequency, double ticks) {
   // Only a tone that takes time paces a loop; one that cuts the sound returns at once.
   if (ticks > 0) polled_since_other_work_ = false;
   audio_->Tone(frequency, ticks);
+  // The tone has just started (or the sound was cut).
+  sound_ends_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(ticks / kTicksPerSecond));
   ServiceSignals();
   Pump();
 }
