@@ -1,5 +1,6 @@
 #include "ham/note_pad.h"
 
+#include <chrono>
 #include <string>
 
 namespace veka {
@@ -17,11 +18,13 @@ constexpr int kTabWidth = 8;
 constexpr unsigned char kFirstNonAscii = 128;
 constexpr char kBlock = static_cast<char>(178);
 
-// An idle pass ends with a short silence: the tone clock paces the loop, so waiting costs
-// nothing, and the block blinks at a steady rate however fast the keyboard is polled.
-constexpr double kIdlePassTicks = 0.5;
-// Shown for 9 ticks and hidden for 9, a little under one blink a second.
-constexpr int kPassesPerBlinkPhase = 18;
+// An idle pass ends with a plain wait: the loop then costs next to nothing while the user
+// listens, a key waits at most one pass, and counting passes times the blink steadily.
+constexpr double kIdlePassTicks = 0.9;
+constexpr std::chrono::microseconds kIdlePass{
+    static_cast<long long>(kIdlePassTicks / kTicksPerSecond * 1e6 + 0.5)};
+// Ten passes shown and ten hidden: a little under one blink a second.
+constexpr int kPassesPerBlinkPhase = 10;
 
 struct Position {
   int row;
@@ -93,8 +96,8 @@ void NotePad(App& app) {
     DrawBlock(s, at, blink_pass < kPassesPerBlinkPhase);
     const KeyToken key = s.ReadKey();
     if (key.empty()) {
-      // The pause is where the screen is seen, so the block is taken away only when a key came.
-      s.Silence(kIdlePassTicks);
+      // The wait is where the screen is seen, so the block is taken away only when a key came.
+      s.Delay(kIdlePass);
       blink_pass = (blink_pass + 1) % (2 * kPassesPerBlinkPhase);
       continue;
     }

@@ -123,14 +123,14 @@ TEST(HamMenu, EachDigitStartsItsScreen) {
     rig.vm.Type(c.digit);
     // The note pad keeps its clock running and never sits idle; F1 ends it.
     if (c.digit[0] == '5') rig.vm.PressFAt(40, 1);
-    rig.vm.SnapshotScreensAtTones(true);
+    bool seen = false;
+    rig.vm.ObserveWaits([&] {
+      const TextScreen& shown = rig.vm.presented();
+      seen = seen || testing::TextAt(shown, c.row, c.column,
+                                     static_cast<int>(std::strlen(c.text))) == c.text;
+    });
     ASSERT_TRUE(rig.Idle());
-    const auto shows = [&c](const TextScreen& shown) {
-      return testing::TextAt(shown, c.row, c.column, static_cast<int>(std::strlen(c.text))) ==
-             c.text;
-    };
-    bool seen = shows(rig.vm.presented());
-    for (const TextScreen& shown : rig.vm.tone_screens()) seen = seen || shows(shown);
+    rig.vm.ObserveWaits(nullptr);
     EXPECT_TRUE(seen) << "entry " << c.digit;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -223,24 +224,26 @@ TEST(NotePad, F1LeavesAtOnceAndLeavesTheFollowingKeys) {
   EXPECT_TRUE(HasTextAt(rig.screen(), 1, 1, "AB  "));
 }
 
-// What the pad showed at each of its idle passes, which end with a paced silence.
-struct IdleView {
+// What the pad showed each time it waited.
+struct View {
   double tick;
   std::string time;
   std::string date;
-  bool block;
+  std::vector<Spot> blocks;
+  unsigned char letter;  // at row 1, column 1
 };
 
-std::vector<IdleView> WatchIdlePad(PadRig& rig, double leave_at) {
-  rig.vm.SnapshotScreensAtTones(true);
+// Runs the pad until F1 at `leave_at`, looking at the screen it shows at every wait.
+std::vector<View> WatchPad(PadRig& rig, double leave_at) {
+  std::vector<View> views;
+  rig.vm.ObserveWaits([&] {
+    const TextScreen& s = rig.vm.presented();
+    views.push_back({rig.vm.now(), testing::TextAt(s, 21, 10, 8), testing::TextAt(s, 21, 67, 10),
+                     BlocksOn(s), s.At(1, 1).ch});
+  });
   rig.vm.PressFAt(leave_at, 1);
   rig.Run(NotePad);
-  std::vector<IdleView> views;
-  for (std::size_t i = 0; i < rig.vm.tones().size(); ++i) {
-    const TextScreen& s = rig.vm.tone_screens()[i];
-    views.push_back({rig.vm.tones()[i].start, testing::TextAt(s, 21, 10, 8),
-                     testing::TextAt(s, 21, 67, 10), s.At(1, 1).ch == 178});
-  }
+  rig.vm.ObserveWaits(nullptr);
   return views;
 }
 
@@ -248,10 +251,10 @@ TEST(NotePad, TheClockRunsWhileNoKeyIsPressed) {
   PadRig rig;
   rig.vm.SetTimeOfDay(23, 59, 55);
   rig.vm.SetDate(2026, 12, 31);
-  const std::vector<IdleView> views = WatchIdlePad(rig, 11 * 18.2 + 1);
   std::vector<std::string> times;
   std::set<std::string> dates;
-  for (const IdleView& v : views) {
+  for (const View& v : WatchPad(rig, 11 * 18.2 + 1)) {
+    if (v.time.empty() || v.time == "        ") continue;  // before the first drawing
     if (times.empty() || times.back() != v.time) times.push_back(v.time);
     dates.insert(v.date);
   }
@@ -264,40 +267,56 @@ TEST(NotePad, TheClockRunsWhileNoKeyIsPressed) {
 
 TEST(NotePad, TheBlockBlinksAtASteadyRateWithoutSpinning) {
   PadRig rig;
-  const double watched = 120;
-  const std::vector<IdleView> views = WatchIdlePad(rig, watched);
-  ASSERT_FALSE(views.empty());
-  EXPECT_TRUE(views.front().block);
+  const double watched = 150;
   std::vector<double> changes;
-  for (std::size_t i = 1; i < views.size(); ++i) {
-    if (views[i].block != views[i - 1].block) changes.push_back(views[i].tick);
+  std::optional<bool> shown;
+  for (const View& v : WatchPad(rig, watched)) {
+    if (v.time == "        ") continue;
+    const bool now_shown = !v.blocks.empty();
+    if (!shown) {
+      EXPECT_TRUE(now_shown) << "the block shows from the start";
+    }
+    if (shown && *shown != now_shown) changes.push_back(v.tick);
+    shown = now_shown;
   }
   ASSERT_GE(changes.size(), 10u);
-  EXPECT_NEAR(changes.front() - views.front().tick, 9, 1e-9);
+  const double phase = changes[1] - changes[0];
+  // About half a second each way: steady enough to see, slow enough to read past.
+  EXPECT_GT(phase, 0.4 * 18.2);
+  EXPECT_LT(phase, 0.6 * 18.2);
   for (std::size_t i = 1; i < changes.size(); ++i) {
-    EXPECT_NEAR(changes[i] - changes[i - 1], 9, 1e-9) << "change " << i;
+    EXPECT_NEAR(changes[i] - changes[i - 1], phase, 1e-6) << "change " << i;
   }
-  // Paced passes: a couple of polls a tick, not the thousands a spinning loop would make.
-  EXPECT_LE(rig.vm.polls(), watched / 0.5 + 2);
+  // Paced passes: about one poll a pass, not the thousands a spinning loop would make.
+  EXPECT_LE(rig.vm.polls(), watched / phase * 10 + 2);
 }
 
 TEST(NotePad, AKeyShowsTheBlockAtOnceInItsNewPlace) {
   PadRig rig;
-  rig.vm.SnapshotScreensAtTones(true);
-  rig.vm.PressAt(12, KeyToken::Char('A'));  // while the block is hidden
-  rig.vm.PressFAt(30, 1);
-  rig.Run(NotePad);
+  rig.vm.PressAt(13, KeyToken::Char('A'));  // while the block is hidden
   bool hidden_before = false;
-  for (std::size_t i = 0; i < rig.vm.tones().size(); ++i) {
-    const double tick = rig.vm.tones()[i].start;
-    const TextScreen& s = rig.vm.tone_screens()[i];
-    if (tick > 10 && tick < 12) hidden_before = hidden_before || BlocksOn(s).empty();
-    if (tick > 13 && tick < 21) {
-      EXPECT_TRUE(BlockAt(s, 1, 2)) << "tick " << tick;
-      EXPECT_TRUE(HasTextAt(s, 1, 1, "A"));
+  int seen_after = 0;
+  for (const View& v : WatchPad(rig, 30)) {
+    if (v.tick > 10.5 && v.tick < 13) hidden_before = hidden_before || v.blocks.empty();
+    // From the first screen with the A on it, up to where a steady blink would still hide it.
+    if (v.tick > 13 && v.tick < 18 && v.letter == 'A') {
+      ++seen_after;
+      ASSERT_EQ(v.blocks.size(), 1u) << "tick " << v.tick;
+      EXPECT_EQ(v.blocks[0].row, 1);
+      EXPECT_EQ(v.blocks[0].column, 2);
     }
   }
   EXPECT_TRUE(hidden_before);
+  EXPECT_GT(seen_after, 3);
+}
+
+TEST(NotePad, WaitsForKeysAsLongAsTheUserLikes) {
+  PadRig rig;
+  rig.vm.Type("QRS PSE");
+  rig.vm.EndRunsAt(10 * 60 * 18.2);
+  ASSERT_TRUE(rig.RunUntilIdle(NotePad));
+  EXPECT_TRUE(HasTextAt(rig.screen(), 1, 1, "QRS PSE"));
+  EXPECT_TRUE(HasTextAt(rig.screen(), 21, 10, "10:10:00"));
 }
 
 }  // namespace
