@@ -23,6 +23,11 @@ class CommandRing {
     return true;
   }
 
+  // Consumer side: true when nothing waits to be taken.
+  bool IsEmpty() const {
+    return tail_.load(std::memory_order_relaxed) == head_.load(std::memory_order_acquire);
+  }
+
   // Consumer side. False when the ring is empty.
   bool TryPop(T& value) {
     const std::size_t tail = tail_.load(std::memory_order_relaxed);

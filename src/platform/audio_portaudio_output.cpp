@@ -4,7 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/audio_quiet_libraries.h"
+#include "platform/audio_library_setup.h"
+#include "platform/audio_timing.h"
 
 namespace veka {
 
@@ -12,9 +13,16 @@ namespace {
 
 constexpr int kPreferredSampleRate = 48000;
 constexpr int kMostChannels = 2;  // the same signal on both sides; mono devices get one channel
-// About 5 ms at 48 kHz: a request made while nothing sounds starts within one such buffer, and a
-// callback that must be ready for the next tone's start never holds more than this.
+// About 5 ms at 48 kHz: a request made while nothing sounds starts within one such buffer.
 constexpr unsigned long kFramesPerBuffer = 256;
+// Samples queued ahead of the speaker. With about 10 ms (the devices' usual low latency) a busy
+// machine let the sound server run dry now and then, which inserts silence and shifts every later
+// tone; 20 ms played five minutes without a single dropout under the same load.
+constexpr double kLeastLatencySeconds = 0.020;
+
+// After this much silence with nothing to play the stream stops until the next tone, so that a
+// waiting menu costs no processor time; starting it again takes about a millisecond.
+constexpr double kPauseAfterQuietSeconds = 1.0;
 
 constexpr const char* kLostNotice =
     "The sound device stopped working, so VEKA went on without sound (with the same timing).";
@@ -26,7 +34,16 @@ std::string Reason(const char* what, PaError error) {
 }  // namespace
 
 PortAudioOutput::PortAudioOutput(int sample_rate, int channels, WaitCheck check)
-    : check_(check), feed_(sample_rate, std::move(check)), channels_(channels) {}
+    : check_(check), feed_(sample_rate, std::move(check)), channels_(channels) {
+  feed_.PauseWhenQuiet(std::llround(kPauseAfterQuietSeconds * sample_rate), [this] { return Resume(); });
+}
+
+bool PortAudioOutput::Resume() {
+  // The stream ended itself; stopping it properly is what lets it start again.
+  Pa_AbortStream(stream_);
+  paused_by_callback_.store(false, std::memory_order_release);
+  return Pa_StartStream(stream_) == paNoError;
+}
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, WaitCheck check) {
   QuietAudioLibraries();
@@ -45,7 +62,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
   parameters.device = device;
   parameters.channelCount = std::min(kMostChannels, info->maxOutputChannels);
   parameters.sampleFormat = paFloat32;
-  parameters.suggestedLatency = info->defaultLowOutputLatency;
+  parameters.suggestedLatency = std::max(info->defaultLowOutputLatency, kLeastLatencySeconds);
   int sample_rate = kPreferredSampleRate;
   if (Pa_IsFormatSupported(nullptr, &parameters, sample_rate) != paFormatIsSupported) {
     sample_rate = static_cast<int>(std::lround(info->defaultSampleRate));
@@ -66,6 +83,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
     why_not = Reason("the sound device could not be started", error);
     return nullptr;
   }
+  ReleaseDeviceProbes();
   return output;
 }
 
@@ -81,16 +99,28 @@ int PortAudioOutput::Callback(const void* /*input*/, void* output, unsigned long
                               const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags /*flags*/,
                               void* self) {
   auto& me = *static_cast<PortAudioOutput*>(self);
-  me.feed_.Render(static_cast<float*>(output), static_cast<int>(frames), me.channels_);
-  return paContinue;
+  if (me.feed_.Render(static_cast<float*>(output), static_cast<int>(frames), me.channels_)) return paContinue;
+  me.paused_by_callback_.store(true, std::memory_order_release);
+  return paComplete;
 }
 
-void PortAudioOutput::Finished(void* self) { static_cast<PortAudioOutput*>(self)->feed_.MarkRendererStopped(); }
+void PortAudioOutput::Finished(void* self) {
+  auto& me = *static_cast<PortAudioOutput*>(self);
+  // A stream that ends without having paused itself was stopped by its device.
+  if (!me.paused_by_callback_.load(std::memory_order_acquire)) me.feed_.MarkRendererStopped();
+}
 
 void PortAudioOutput::Tone(double frequency, double ticks) {
   if (silent_ == nullptr) {
-    if (feed_.Tone(frequency, ticks) == ToneFeed::Outcome::kDone) return;
+    if (feed_.Tone(frequency, ticks) == ToneFeed::Outcome::kDone) {
+      last_started_ = SilentOutput::Clock::now();
+      last_units_ = UnitsOfTicks(ticks);
+      return;
+    }
+    // The silent output takes over where the sound stopped: the tone that was sounding keeps its
+    // length, and this request follows it as it would have.
     silent_ = std::make_unique<SilentOutput>(kLostNotice, check_);
+    silent_->ContinueAfter(last_started_, last_units_);
   }
   silent_->Tone(frequency, ticks);
 }

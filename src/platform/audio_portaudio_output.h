@@ -2,6 +2,8 @@
 
 #include <portaudio.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,12 +36,17 @@ class PortAudioOutput : public AudioOutput {
   static int Callback(const void* input, void* output, unsigned long frames,
                       const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
   static void Finished(void* self);
+  bool Resume();
 
   WaitCheck check_;
   ToneFeed feed_;
   int channels_;
   PaStream* stream_ = nullptr;
+  std::atomic<bool> paused_by_callback_{false};
   std::unique_ptr<SilentOutput> silent_;  // once the device is lost
+  // When the last tone started (it returned from the feed) and its length, or 0 after a cut.
+  SilentOutput::Clock::time_point last_started_;
+  std::int64_t last_units_ = 0;
 };
 
 }  // namespace veka

@@ -22,6 +22,12 @@ void SilentOutput::SleepUntil(Clock::time_point when) {
   }
 }
 
+void SilentOutput::ContinueAfter(Clock::time_point start, std::int64_t units) {
+  run_start_ = start;
+  run_units_ = units;
+  playing_ = units > 0;
+}
+
 void SilentOutput::Tone(double /*frequency*/, double ticks) {
   if (!(ticks > 0)) {
     playing_ = false;  // the sounding tone ends now and nothing waits

@@ -15,16 +15,20 @@ namespace veka {
 // sum of its units, so the silent program keeps the same timing without drift.
 class SilentOutput : public AudioOutput {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // `notice` is what TakeNotice gives once (it may be empty).
   SilentOutput(std::string notice, WaitCheck check);
+
+  // Takes over a tone that started at `start` and lasts `units`, so that the next request waits
+  // for its end (a sound output that lost its device hands over this way).
+  void ContinueAfter(Clock::time_point start, std::int64_t units);
 
   void Tone(double frequency, double ticks) override;
   bool HasSound() const override { return false; }
   std::string TakeNotice() override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   void SleepUntil(Clock::time_point when);
 
   std::string notice_;

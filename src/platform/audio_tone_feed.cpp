@@ -39,7 +39,29 @@ void ToneFeed::MarkRendererStopped() noexcept {
   sem_post(&wake_);
 }
 
-void ToneFeed::Render(float* out, int frames, int channels) noexcept {
+void ToneFeed::PauseWhenQuiet(std::int64_t quiet_frames, std::function<bool()> resume) {
+  pause_after_frames_ = quiet_frames;
+  resume_ = std::move(resume);
+}
+
+bool ToneFeed::PauseIfLongQuiet(int frames) noexcept {
+  if (pause_after_frames_ <= 0) return false;
+  quiet_frames_ = synth_.IsQuiet() ? quiet_frames_ + frames : 0;
+  // A request that arrived meanwhile keeps the renderer going; one that arrives after this look
+  // finds the renderer paused and resumes it.
+  if (quiet_frames_ < pause_after_frames_ || !commands_.IsEmpty()) return false;
+  quiet_frames_ = 0;
+  paused_.store(true, std::memory_order_release);
+  sem_post(&wake_);
+  return true;
+}
+
+bool ToneFeed::ResumeIfPaused() {
+  if (!paused_.exchange(false, std::memory_order_acq_rel)) return true;
+  return resume_();
+}
+
+bool ToneFeed::Render(float* out, int frames, int channels) noexcept {
   Command command;
   while (commands_.TryPop(command)) {
     if (command.cut) {
@@ -50,10 +72,12 @@ void ToneFeed::Render(float* out, int frames, int channels) noexcept {
   }
   synth_.Render(out, frames, channels);
   frames_rendered_.store(synth_.frames_rendered(), std::memory_order_release);
-  if (synth_.started_id() == published_id_) return;
-  published_id_ = synth_.started_id();
-  started_id_.store(published_id_, std::memory_order_release);
-  sem_post(&wake_);
+  if (synth_.started_id() != published_id_) {
+    published_id_ = synth_.started_id();
+    started_id_.store(published_id_, std::memory_order_release);
+    sem_post(&wake_);
+  }
+  return !PauseIfLongQuiet(frames);
 }
 
 // A callback runs every few milliseconds. Counting whole slices without one, rather than reading
@@ -63,7 +87,7 @@ ToneFeed::Outcome ToneFeed::WaitFor(Done done) {
   int silent_slices = 0;
   std::int64_t last_frames = frames_rendered();
   while (!done()) {
-    if (renderer_stopped_.load(std::memory_order_acquire)) return Outcome::kRendererStopped;
+    if (renderer_stopped_.load(std::memory_order_acquire) || !ResumeIfPaused()) return Outcome::kRendererStopped;
     check_();
     const bool timed_out = SleepOneSlice(wake_);
     const std::int64_t frames = frames_rendered();
@@ -89,6 +113,7 @@ ToneFeed::Outcome ToneFeed::Tone(double frequency, double ticks) {
   try {
     const Outcome pushed = Push({.cut = false, .request = request});
     if (pushed != Outcome::kDone) return pushed;
+    if (!ResumeIfPaused()) return Outcome::kRendererStopped;
     return WaitFor([&] { return started_id() >= request.id; });
   } catch (...) {
     // The program is ending: the tone it no longer waits for must not sound on its own.

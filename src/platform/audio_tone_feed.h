@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "platform/audio_command_ring.h"
 #include "platform/audio_wait.h"
@@ -32,12 +33,17 @@ class ToneFeed {
   ToneFeed(const ToneFeed&) = delete;
   ToneFeed& operator=(const ToneFeed&) = delete;
 
+  // Lets the renderer pause itself after `quiet_frames` of silence with nothing to play, so that
+  // an idle program costs no processor time for sound; the next request then calls `resume` on
+  // the program's thread, which restarts the renderer (false when it cannot).
+  void PauseWhenQuiet(std::int64_t quiet_frames, std::function<bool()> resume);
+
   // The program's side. Duration 0 (or less) ends the sounding tone and drops a waiting one,
   // without waiting. Anything thrown by the check comes through, with the request withdrawn.
   Outcome Tone(double frequency, double ticks);
 
-  // The audio callback's side.
-  void Render(float* out, int frames, int channels) noexcept;
+  // The audio callback's side. False when the renderer pauses: no further call until resumed.
+  bool Render(float* out, int frames, int channels) noexcept;
   // Any thread, for instance the stream's "finished" notification.
   void MarkRendererStopped() noexcept;
 
@@ -56,6 +62,8 @@ class ToneFeed {
   template <typename Done>
   Outcome WaitFor(Done done);
   Outcome Push(const Command& command);
+  bool ResumeIfPaused();
+  bool PauseIfLongQuiet(int frames) noexcept;
 
   int sample_rate_;
   WaitCheck check_;
@@ -63,6 +71,10 @@ class ToneFeed {
   CommandRing<Command, kRingCapacity> commands_;
   ToneSynth synth_;  // after construction, touched by the callback alone
   std::uint64_t published_id_ = 0;  // the callback's own copy of what it last published
+  std::int64_t pause_after_frames_ = 0;  // 0: never pause
+  std::int64_t quiet_frames_ = 0;        // the callback's count of silence rendered in a row
+  std::function<bool()> resume_;
+  std::atomic<bool> paused_{false};
   std::atomic<std::uint64_t> started_id_{0};
   std::atomic<std::int64_t> frames_rendered_{0};
   std::atomic<bool> renderer_stopped_{false};

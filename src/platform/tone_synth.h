@@ -39,6 +39,8 @@ class ToneSynth {
   // True while a tone (perhaps a silence tone) is running.
   bool IsPlaying() const { return current_.has_value(); }
   bool HasWaiting() const { return waiting_.has_value(); }
+  // Nothing runs and the last fall has faded out: the output is silence until the next request.
+  bool IsQuiet() const { return !current_ && voice_.IsSilent(); }
   std::int64_t frames_rendered() const { return frame_; }
   // The frame on which the running tone ends; meaningful only while IsPlaying.
   std::int64_t CurrentEndFrame() const;

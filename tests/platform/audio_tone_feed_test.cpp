@@ -162,6 +162,62 @@ TEST(ToneFeed, AnInterruptedWaitThrowsAndItsToneNeverSounds) {
   EXPECT_EQ(feed.started_id(), sounding);
 }
 
+// A device stream that stops when the feed pauses it and runs again when resumed.
+class PausingRenderer {
+ public:
+  explicit PausingRenderer(ToneFeed& feed) : feed_(feed), thread_([this] { Run(); }) {}
+  ~PausingRenderer() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool Resume() {
+    ++resumes_;
+    running_ = true;
+    return true;
+  }
+  bool running() const { return running_; }
+  int resumes() const { return resumes_; }
+
+ private:
+  void Run() {
+    std::vector<float> buffer(kBuffer);
+    while (!stop_) {
+      if (running_ && !feed_.Render(buffer.data(), kBuffer, 1)) running_ = false;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  ToneFeed& feed_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{true};
+  std::atomic<int> resumes_{0};
+  std::thread thread_;
+};
+
+TEST(ToneFeed, AQuietRendererPausesAndTheNextToneResumesItAndStartsAtOnce) {
+  ToneFeed feed(kRate, [] {});
+  PausingRenderer renderer(feed);
+  feed.PauseWhenQuiet(kRate / 10, [&] { return renderer.Resume(); });
+  ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
+  ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+  while (renderer.running() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(renderer.running()) << "a quiet renderer keeps running";
+  EXPECT_EQ(renderer.resumes(), 0);
+
+  const std::int64_t paused_at = feed.frames_rendered();
+  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
+  EXPECT_EQ(renderer.resumes(), 1);
+  EXPECT_LE(feed.frames_rendered() - paused_at, kBuffer) << "the tone starts with the first buffer after the pause";
+
+  // A renderer that cannot be started again counts as lost.
+  ToneFeed lost(kRate, [] {});
+  lost.PauseWhenQuiet(kBuffer, [] { return false; });
+  std::vector<float> buffer(kBuffer);
+  while (lost.Render(buffer.data(), kBuffer, 1)) {
+  }
+  EXPECT_EQ(lost.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+}
+
 TEST(ToneFeed, ALostDeviceEndsTheWaitInsteadOfHangingIt) {
   constexpr int kSlices = 10;
   ToneFeed feed(kRate, [] {}, kSlices);

@@ -8,4 +8,9 @@ namespace veka {
 // Standard error itself stays as it is.
 void QuietAudioLibraries();
 
+// Finding the default device makes ALSA open every device its configuration names, which loads
+// their plugins and the codec libraries behind them (over 10 MB resident). Once the stream is
+// open, this drops the configuration and unloads every plugin no open device uses.
+void ReleaseDeviceProbes();
+
 }  // namespace veka

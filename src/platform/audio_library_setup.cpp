@@ -1,4 +1,4 @@
-#include "platform/audio_quiet_libraries.h"
+#include "platform/audio_library_setup.h"
 
 #include <dlfcn.h>
 
@@ -41,6 +41,12 @@ void QuietAudioLibraries() {
   snd_lib_error_set_handler(&IgnoreAlsaMessage);
 #endif
   QuietJack();
+}
+
+void ReleaseDeviceProbes() {
+#ifdef VEKA_HAVE_ALSA
+  snd_config_update_free_global();
+#endif
 }
 
 }  // namespace veka
