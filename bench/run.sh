@@ -55,3 +55,15 @@ wait_text "Initial Setup Menu" --row 3 --column 25
 e2e_keys 1
 wait_text "Adjust Pitch" --row 7 --column 30
 e2e_check bench-latency --key r --presses 40
+
+# The same idle menu with no sound server at all: what the sound stream itself costs.
+e2e_tmux_stop
+e2e_pulse_stop
+e2e_pulse_absent
+e2e_run_program bench-silent "$BINARY" 80 25 || exit 1
+wait_text "PRESS ANY KEY TO CONTINUE" --timeout 15
+e2e_keys Space
+wait_text "Telvanor Menu" --row 3 --column 25
+sleep 2
+echo "without a sound server:"
+e2e_check bench-idle --pid "$E2E_PROGRAM_PID" --seconds 10

@@ -17,21 +17,21 @@ PASSED=0
 FAILED=0
 NOT_RUN=0
 
-# Runs one check and reports it; a check that fails prints what it expected and what it saw.
+# Runs one check and reports it; a check that fails prints what it expected and what it saw. The
+# check runs in this shell, not a subshell, so every process it starts is known to the cleanup.
 check() {
-  local name=$1
+  local name=$1 status=0
   shift
-  local out
-  if out=$("$@" 2>&1); then
+  "$@" >"$E2E_WORK/check.out" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
     PASSED=$((PASSED + 1))
     echo "  ok    $name"
-    [ -n "$out" ] && sed 's/^/          /' <<<"$out"
-    return 0
+  else
+    FAILED=$((FAILED + 1))
+    echo "  FAIL  $name"
   fi
-  FAILED=$((FAILED + 1))
-  echo "  FAIL  $name"
-  sed 's/^/          /' <<<"$out"
-  return 1
+  sed 's/^/          /' "$E2E_WORK/check.out"
+  return "$status"
 }
 
 # Marks the rest of a run as not run after one of its checks failed.
@@ -170,7 +170,8 @@ run_without_sound() {
   e2e_pulse_stop
   e2e_pulse_absent
   e2e_run_program silent "$BINARY" 80 25 || { skip_rest 3; return; }
-  check "the title keeps its timing without sound" e2e_check title || { skip_rest 2; return; }
+  check "the title keeps its timing without sound, and the screen says there is none" \
+    e2e_check title --expect-notice "no sound" || { skip_rest 2; return; }
   check "the main menu works without sound" keys_then Space e2e_check main-menu ||
     { skip_rest 1; return; }
   check "0 ends the program, the terminal is as before, and a note says there was no sound" \
@@ -186,6 +187,8 @@ run_plain_locale() {
 }
 
 started=$(date +%s)
+echo "== the measuring instrument"
+check "the analysis of recordings measures synthetic runs to a sample" e2e_check selftest
 if e2e_pulse_start; then
   run_title_and_menu
   run_keyer

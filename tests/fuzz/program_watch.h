@@ -14,13 +14,18 @@ namespace veka::fuzz {
 // The rules that must hold whenever the program waits for a key, whatever was typed before.
 class ProgramWatch {
  public:
-  explicit ProgramWatch(const App& app)
-      : app_(app), user_keyer_(SaveKeyer(app.settings)), user_echo_(app.settings.DisplayCharacters) {}
+  explicit ProgramWatch(const App& app) : app_(app) {}
 
   // The first rule broken, in plain words, or an empty text. frame is the address of the key
   // poll's stack frame: the main menu must always wait at the same depth, or a way back to it
   // called a menu anew instead of returning.
   std::string Check(std::uintptr_t frame) {
+    if (!started_) {
+      // The first wait comes after start-up: the settings as it left them are the user's.
+      user_keyer_ = SaveKeyer(app_.settings);
+      user_echo_ = app_.settings.DisplayCharacters;
+      started_ = true;
+    }
     for (const Title& title : kKnownTitles) {
       if (On(title)) seen_.insert(title.text);
     }
@@ -144,7 +149,8 @@ class ProgramWatch {
   }
 
   const App& app_;
-  KeyerSettings user_keyer_;
+  bool started_ = false;
+  KeyerSettings user_keyer_{};
   std::string user_echo_;
   std::uintptr_t main_menu_frame_ = 0;
   std::set<std::string> seen_;

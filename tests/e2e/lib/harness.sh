@@ -50,7 +50,10 @@ e2e_cleanup() {
 # --- The sound server -------------------------------------------------------------------------
 
 # Starts a PulseAudio server of our own with one null sink. Its runtime folder is private, so no
-# other program on the machine reaches it and it reaches nothing else.
+# other program on the machine reaches it and it reaches nothing else. The program needs no setting
+# to find it: with libasound2-plugins installed, ALSA's default device goes to the PulseAudio
+# server whenever one answers at the address in PULSE_SERVER, and that is the device the program
+# opens.
 # The sink is loaded with norewinds=1: a null sink that rewinds hands its monitor the audio in
 # late blocks, and the first part of a recording is lost.
 e2e_pulse_start() {
@@ -104,6 +107,7 @@ e2e_pulse_absent() {
 
 # Records the sink's monitor into a WAV file until e2e_record_stop.
 e2e_record_start() {
+  e2e_record_stop
   E2E_RECORDING=$1
   # Where the server's log stood when the recording began, so a check can name the underruns
   # that happened while it ran.
@@ -142,6 +146,7 @@ e2e_tmux() { tmux -u -L "$E2E_TMUX_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"; }
 e2e_run_program() {
   local name=$1 binary=$2 columns=$3 rows=$4
   shift 4
+  e2e_tmux_stop
   E2E_RUN=$E2E_WORK/$name
   mkdir -p "$E2E_RUN"
   cat >"$E2E_WORK/tmux.conf" <<'EOF'

@@ -42,12 +42,26 @@ class TimedRecorder:
             self.stamps.append((now, frames))
 
     def stop(self):
+        """The recording and, for each of its samples, when it was played (seconds on the
+        monotonic clock). Each sample's time comes from the earliest arrivals within a second or
+        two of it, as the server's block size, and so the monitor's delay, may change in a run."""
         self.running = False
         self.thread.join()
         self.stream.close()
         x = np.frombuffer(b"".join(self.chunks), dtype="<i2") / 32768.0
-        start = min(t - n / self.rate for t, n in self.stamps)
-        return x, start
+        arrivals = np.array([t for t, _ in self.stamps])
+        frames = np.array([n for _, n in self.stamps])
+        lost = (arrivals[-1] - arrivals[0]) * self.rate - (frames[-1] - frames[0])
+        if lost > 0.01 * self.rate * (arrivals[-1] - arrivals[0]) + self.rate * 0.05:
+            raise RuntimeError(f"the recorder lost {lost / self.rate:.2f} s of sound")
+        offsets = arrivals - frames / self.rate
+        window = int(2 * self.rate / FRAGMENT_FRAMES)
+
+        def played_at(sample):
+            k = int(np.searchsorted(frames, sample))
+            return float(offsets[max(0, k - window):k + window].min()) + sample / self.rate
+
+        return x, played_at
 
 
 class FloorPlayer:
@@ -118,34 +132,33 @@ def summary(values):
 
 def measure_latency(tmux, key, presses, device, rate):
     """Sends key presses through tmux and times each to the first sample of the tone that follows;
-    then the same for the reference player. Milliseconds."""
+    then the same for the reference player. Milliseconds. The reference plays silence from the
+    start, so the server works the same way for both."""
     rng = np.random.default_rng(1)
     recorder = TimedRecorder(device, rate)
-    time.sleep(0.5)
-    sent = []
+    player = FloorPlayer(rate)
+    time.sleep(1.0)
+    sent, sending = [], []
     for _ in range(presses):
         # Presses at random moments, so they fall anywhere in the audio callback's period.
         time.sleep(0.35 + 0.2 * rng.random())
         sent.append(time.monotonic())
         tmux.run("send-keys", "-t", tmux.target, key)
-    time.sleep(0.5)
-    player = FloorPlayer(rate)
+        sending.append(1000 * (time.monotonic() - sent[-1]))
     time.sleep(0.5)
     for _ in range(presses):
         time.sleep(0.15 + 0.1 * rng.random())
         player.play()
     time.sleep(0.5)
     player.stop()
-    x, start = recorder.stop()
+    x, played_at = recorder.stop()
     heard = onsets(x, rate)
-    program_starts = [start + i / rate for i, hz in heard if hz < 2500]
-    floor_starts = [start + i / rate for i, hz in heard if hz >= 2500]
-    program = match(sent, program_starts)
-    floor = match(player.sent, floor_starts)
-    missing = sum(d is None for d in program)
-    if missing or any(d is None for d in floor):
-        raise RuntimeError(f"{missing} of {presses} presses brought no tone")
-    return ([1000 * d for d in program], [1000 * d for d in floor])
+    program = match(sent, [played_at(i) for i, hz in heard if hz < 2500])
+    floor = match(player.sent, [played_at(i) for i, hz in heard if hz >= 2500])
+    missing = sum(d is None for d in program) + sum(d is None for d in floor)
+    if missing:
+        raise RuntimeError(f"{missing} of {2 * presses} presses and reference tones brought no tone")
+    return [1000 * d for d in program], [1000 * d for d in floor], statistics.median(sending)
 
 
 def idle_usage(pid, seconds):

@@ -5,6 +5,7 @@ import argparse
 import datetime
 import os
 import re
+import subprocess
 import sys
 
 from . import expected, morse, sound
@@ -99,15 +100,27 @@ def bright_white_on_blue(_row, _column):
 
 
 def cmd_title(args, tmux):
+    notices = []
+
+    def noting(predicate):
+        """Also looks for the notice on every screen seen while waiting."""
+        def look(s):
+            if args.expect_notice and not notices:
+                text = " ".join(" ".join(s.lines()).split())
+                if re.search(args.expect_notice, text, re.IGNORECASE):
+                    notices.append(text)
+            return predicate(s)
+        return look
+
     def first_frame(s):
         return s.find("V   E   K   A") is not None and s.find(expected.BOX_TOP) is not None
 
     # Looked at often, so that the animation's length is measured to a few hundredths.
-    screen, seconds = wait_for(tmux, first_frame, args.timeout, poll=0.02)
+    screen, seconds = wait_for(tmux, noting(first_frame), args.timeout, poll=0.02)
     if seconds is None:
         fail(f"expected the title within {args.timeout} s; the pane showed:\n" + screen.dump())
     want = expected.TITLE_TICKS_TO_PROMPT * SECONDS_PER_TICK
-    screen, seconds = wait_for(tmux, lambda s: s.find("PRESS ANY KEY TO CONTINUE") is not None,
+    screen, seconds = wait_for(tmux, noting(lambda s: s.find("PRESS ANY KEY TO CONTINUE") is not None),
                                want + 5, poll=0.02)
     if seconds is None:
         fail("expected \"PRESS ANY KEY TO CONTINUE\" once the animation ended; the pane showed:\n"
@@ -116,6 +129,10 @@ def cmd_title(args, tmux):
     if abs(seconds - want) > args.tolerance:
         fail(f"expected the prompt {want:.3f} s after the title appeared (within "
              f"{args.tolerance} s); it came after {seconds:.3f} s")
+    if args.expect_notice:
+        if not notices:
+            fail(f"expected a notice matching /{args.expect_notice}/ on the screen during the title")
+        say(f"the screen said: {notices[0]}")
     check_screen_then(tmux, expected.title_page(), bright_white_on_blue, 2)
     say("the title screen shows every character and colour as it must")
 
@@ -369,10 +386,12 @@ def cmd_sound_echo(args, _tmux):
              f"|{heard}|")
 
 
-def cmd_sound_none(args, _tmux):
-    rate, heard = heard_tones(args.wav)
-    if heard:
-        fail(f"expected silence; heard {len(heard)} tones, the first {heard[0]}")
+def cmd_selftest(_args, _tmux):
+    from . import selftest
+    problems = selftest.run()
+    if problems:
+        fail("the analysis of recordings is off:\n  " + "\n  ".join(problems))
+    say("synthetic runs measure within a sample of their grid, and a slip of 10 samples is caught")
 
 
 # --- Figures for the bench ---------------------------------------------------------------------
@@ -380,10 +399,12 @@ def cmd_sound_none(args, _tmux):
 
 def cmd_bench_latency(args, tmux):
     from . import bench
-    program, floor = bench.measure_latency(tmux, args.key, args.presses, args.device, args.rate)
+    program, floor, sending = bench.measure_latency(tmux, args.key, args.presses, args.device,
+                                                    args.rate)
     p, f = bench.summary(program), bench.summary(floor)
     say(f"key to sound, {args.presses} presses: median {p['median']:.1f} ms, 10-90 % "
-        f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms")
+        f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms (the tmux "
+        f"command that types the key returns after {sending:.1f} ms at the median)")
     say(f"the server's floor (a client with a {bench.FLOOR_BUFFER_FRAMES}-frame buffer): median "
         f"{f['median']:.1f} ms, range {f['min']:.1f}..{f['max']:.1f} ms; the program adds "
         f"{p['median'] - f['median']:.1f} ms at the median")
@@ -419,6 +440,7 @@ def main(argv=None):
     p = sub.add_parser("title")
     p.add_argument("--timeout", type=float, default=10)
     p.add_argument("--tolerance", type=float, default=0.25)
+    p.add_argument("--expect-notice")
     p.set_defaults(handler=cmd_title)
 
     p = sub.add_parser("main-menu")
@@ -476,9 +498,8 @@ def main(argv=None):
     p.add_argument("--more", type=int, default=3)
     p.set_defaults(handler=cmd_sound_echo)
 
-    p = sub.add_parser("sound-none")
-    p.add_argument("wav")
-    p.set_defaults(handler=cmd_sound_none)
+    p = sub.add_parser("selftest")
+    p.set_defaults(handler=cmd_selftest)
 
     p = sub.add_parser("bench-latency")
     p.add_argument("--key", default="r")
@@ -501,6 +522,9 @@ def main(argv=None):
     args = parser.parse_args(argv)
     try:
         args.handler(args, Tmux(args.tmux))
+    except subprocess.CalledProcessError as e:
+        print(f"FAILED: {' '.join(e.cmd)} failed: {(e.stderr or '').strip()}", flush=True)
+        return 1
     except Starved as e:
         print(f"FAILED: {e}", flush=True)
         return STARVED

@@ -1,0 +1,58 @@
+"""The measuring instrument checked on sound made here: a keyer run synthesised with known edges,
+shaped like the program's tones, must come out within a sample of its grid, and the same run with
+a few samples of silence slipped in must not."""
+
+import numpy as np
+
+from . import bench, expected, sound
+
+RATE = 48000
+RAMP_SECONDS = 0.005
+
+
+def synthesise(tones, slip_at=None, slip=0):
+    """Tones (expected.Tone, ticks) on exact rounded sample boundaries, with raised-cosine rises and
+    falls that start on the boundaries and a phase that runs on across changes of pitch."""
+    spt = RATE / sound.TICKS_PER_SECOND
+    lead = int(0.2 * RATE)
+    total = lead + int(round((tones[-1].end + 5) * spt)) + slip
+    keyed = np.zeros(total)
+    hz = np.zeros(total)
+    for n, t in enumerate(tones):
+        shift = slip if slip_at is not None and n >= slip_at else 0
+        a = lead + shift + int(round(t.start * spt))
+        b = lead + shift + int(round(t.end * spt))
+        keyed[a:b] = 1
+        hz[a:b] = t.hz
+    ramp = int(RAMP_SECONDS * RATE)
+    # The level follows the keying with a linear slope, shaped into a raised cosine.
+    level = np.zeros(total)
+    current = 0.0
+    for i in range(total):
+        current = min(1.0, current + 1 / ramp) if keyed[i] else max(0.0, current - 1 / ramp)
+        level[i] = current
+    shaped = 0.5 - 0.5 * np.cos(np.pi * level)
+    held = np.maximum.accumulate(np.where(hz > 0, np.arange(total), 0))
+    phase = np.cumsum(2 * np.pi * hz[held] / RATE)
+    return 0.4 * shaped * np.sin(phase)
+
+
+def run():
+    """Problems found, as text; empty when the instrument is sound."""
+    problems = []
+    for name, tones in (("the title", expected.title_tones()),
+                        ("a keyer run", expected.keyer_tones(["-.-.", ".-", "--..", "...-"]))):
+        heard = sound.find_tones(synthesise(tones), RATE)
+        report = sound.compare_to_grid(heard, tones, RATE)
+        if report.problems or report.max_error > 0.55 or report.max_length_error > 1.0:
+            problems.append(f"{name}, made exact, measured: {report.problems} edge error "
+                            f"{report.max_error} length error {report.max_length_error}")
+        slipped = sound.find_tones(synthesise(tones, slip_at=len(tones) // 2, slip=10), RATE)
+        report = sound.compare_to_grid(slipped, tones, RATE)
+        if not report.problems and report.max_error < 4:
+            problems.append(f"{name} with 10 samples of silence slipped in measured only "
+                            f"{report.max_error} samples off")
+        grid = bench.grid_only(slipped, RATE)
+        if grid["max_error"] < 4:
+            problems.append(f"the grid alone missed 10 samples slipped into {name}")
+    return problems
