@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <set>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -46,7 +46,7 @@ class FuzzMachine : public testing::VirtualMachine {
   }
   std::uint64_t keys_read() const { return keys_read_; }
   std::uint64_t keys_typed() const { return keys_typed_; }
-  const std::set<std::string>& screens_seen() const { return watch_->seen(); }
+  const std::map<std::string, std::uint64_t>& polls_on() const { return watch_->polls_on(); }
 
   KeyToken PollKey() override {
     ++progress_;
@@ -120,6 +120,11 @@ class FuzzMachine : public testing::VirtualMachine {
 
   void CheckRules(std::uintptr_t frame) {
     if (!watch_) return;
+    // Whatever waits for a key must first have shown the screen as drawn.
+    if (presented().Version() != app_->services.screen().Version()) {
+      throw RuleBroken("the program waits for a key while the terminal shows an older screen\n" +
+                       Situation());
+    }
     const std::string broken = watch_->Check(frame);
     if (!broken.empty()) throw RuleBroken(broken + "\n" + Situation());
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -26,9 +26,11 @@ class ProgramWatch {
       user_echo_ = app_.settings.DisplayCharacters;
       started_ = true;
     }
+    const char* where = "another screen";
     for (const Title& title : kKnownTitles) {
-      if (On(title)) seen_.insert(title.text);
+      if (On(title)) where = title.text;
     }
+    ++polls_on_[where];
     std::string broken = SettingOutOfRange();
     if (broken.empty()) broken = CursorOffScreen();
     if (broken.empty()) broken = BorrowedSettingsNotBack();
@@ -37,8 +39,8 @@ class ProgramWatch {
   }
 
   bool OnMainMenu() const { return On(kMainMenuTitle); }
-  // The titles of the menus and setting screens the program has shown while waiting for a key.
-  const std::set<std::string>& seen() const { return seen_; }
+  // How often the program waited for a key on each menu and setting screen, and elsewhere.
+  const std::map<std::string, std::uint64_t>& polls_on() const { return polls_on_; }
 
  private:
   struct Title {
@@ -153,7 +155,7 @@ class ProgramWatch {
   KeyerSettings user_keyer_{};
   std::string user_echo_;
   std::uintptr_t main_menu_frame_ = 0;
-  std::set<std::string> seen_;
+  std::map<std::string, std::uint64_t> polls_on_;
 };
 
 }  // namespace veka::fuzz

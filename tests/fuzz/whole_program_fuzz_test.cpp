@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -66,7 +66,7 @@ struct FuzzRun {
   int sessions = 0;
   int exits = 0;  // sessions the user ended through the main menu's entry 0
   std::size_t tones = 0;
-  std::set<std::string> screens_seen;
+  std::map<std::string, std::uint64_t> polls_on;
   std::optional<std::string> failure;
 };
 
@@ -101,7 +101,7 @@ FuzzRun Fuzz(std::uint64_t seed, std::uint64_t total, std::uint64_t per_session)
     run.keys_typed += vm.keys_typed();
     run.keys_read += vm.keys_read();
     run.tones += vm.tones().size();
-    run.screens_seen.insert(vm.screens_seen().begin(), vm.screens_seen().end());
+    for (const auto& [where, polls] : vm.polls_on()) run.polls_on[where] += polls;
     ++run.sessions;
   }
   return run;
@@ -122,7 +122,7 @@ TEST(WholeProgramFuzz, RandomKeysThroughEveryScreenKeepEveryRule) {
     EXPECT_GT(run.exits, 0) << "seed " << seed;
     for (const char* title : {"Telvanor Menu", "Initial Setup Menu", "Adjust Pitch",
                               "Set Length Of Each DIT, DAH, SPACE And PAUSE"}) {
-      EXPECT_TRUE(run.screens_seen.contains(title)) << "seed " << seed << " never reached " << title;
+      EXPECT_TRUE(run.polls_on.contains(title)) << "seed " << seed << " never reached " << title;
     }
   }
 }
@@ -150,7 +150,9 @@ TEST(WholeProgramFuzz, LongRun) {
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(run.keys_typed),
               static_cast<unsigned long long>(run.keys_read), run.sessions, run.exits, run.tones,
               seconds);
-  for (const std::string& title : run.screens_seen) std::printf("fuzz: reached %s\n", title.c_str());
+  for (const auto& [where, polls] : run.polls_on) {
+    std::printf("fuzz: %llu key polls on %s\n", static_cast<unsigned long long>(polls), where.c_str());
+  }
 }
 
 }  // namespace

@@ -406,7 +406,7 @@ def cmd_bench_latency(args, tmux):
         f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms (the tmux "
         f"command that types the key returns after {sending:.1f} ms at the median)")
     say(f"the server's floor (a client with a {bench.FLOOR_BUFFER_FRAMES}-frame buffer): median "
-        f"{f['median']:.1f} ms, range {f['min']:.1f}..{f['max']:.1f} ms; the program adds "
+        f"{f['median']:.1f} ms, 10-90 % {f['p10']:.1f}..{f['p90']:.1f} ms; the program adds "
         f"{p['median'] - f['median']:.1f} ms at the median")
 
 
