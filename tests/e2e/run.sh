@@ -82,6 +82,16 @@ pitch_tone() {
     e2e_check sound-tones "$E2E_WORK/pitch.wav" "1010x2"
 }
 
+help_by_function_keys() {
+  keys_then F1 wait_text "H E L P" --row 3 --column 37 &&
+    keys_then F1 e2e_check main-menu --highlight 0
+}
+
+help_by_escape_digits() {
+  keys_then Escape keys_then 2 wait_text "The Initial Setup Menu Selection Is Used" &&
+    keys_then Escape keys_then 1 e2e_check main-menu --highlight 0
+}
+
 terminate_program() { kill -TERM "$E2E_PROGRAM_PID" && ended_and_restored --status 143; }
 
 # --- With sound ---------------------------------------------------------------------------------
@@ -89,17 +99,19 @@ terminate_program() { kill -TERM "$E2E_PROGRAM_PID" && ended_and_restored --stat
 run_title_and_menu() {
   echo "== title screen and main menu, with sound"
   e2e_record_start "$E2E_WORK/title.wav" &&
-    e2e_run_program title "$BINARY" 80 25 || { skip_rest 9; return; }
+    e2e_run_program title "$BINARY" 80 25 || { skip_rest 11; return; }
   check "the title appears, animates for 161 ticks, and ends as drawn" e2e_check title ||
-    { skip_rest 8; return; }
+    { skip_rest 10; return; }
   e2e_record_stop
   check "the title's 51 tones have their pitches and lie on the tick grid" \
     e2e_check sound-title "$E2E_WORK/title.wav"
   check "any key shows the main menu with entry 0 highlighted and a running clock" \
-    keys_then Space e2e_check main-menu --highlight 0 --live-clock || { skip_rest 6; return; }
+    keys_then Space e2e_check main-menu --highlight 0 --live-clock || { skip_rest 8; return; }
   check "down moves the highlight to entry 1" keys_then Down e2e_check main-menu --highlight 1
-  check "up twice wraps the highlight to entry 5" \
-    keys_then Up keys_then Up e2e_check main-menu --highlight 5
+  check "F1 opens the first help screen and F1 leaves it" help_by_function_keys
+  check "Escape then 2 acts as F2, Escape then 1 as F1, for terminals that keep them" \
+    help_by_escape_digits
+  check "up wraps the highlight to entry 5" keys_then Up e2e_check main-menu --highlight 5
   check "a 60x20 terminal shows the needed and the actual size" \
     resize_then 60 20 e2e_check too-small --columns 60 --rows 20
   check "a 100x30 terminal shows the menu centred in a blue surround" \
@@ -179,10 +191,13 @@ run_without_sound() {
   e2e_tmux_stop
 }
 
-run_plain_locale() {
-  echo "== a terminal whose locale is not UTF-8"
-  e2e_run_program plain "$BINARY" 80 25 LANG= || { skip_rest 1; return; }
-  check "the title's box characters still show" e2e_check title --tolerance 0.5
+run_plain_terminal() {
+  echo "== an 8-colour terminal whose locale is not UTF-8"
+  E2E_TERM=screen e2e_run_program plain "$BINARY" 80 25 LANG= || { skip_rest 2; return; }
+  check "the title shows its box characters, and bright white on blue in 8 colours" \
+    e2e_check title --tolerance 0.5 || { skip_rest 1; return; }
+  check "Ctrl-C ends the program and gives the terminal back as it was" \
+    keys_then C-c ended_and_restored --status 130
   e2e_tmux_stop
 }
 
@@ -198,7 +213,7 @@ else
   echo "  FAIL  the private sound server starts"
 fi
 run_without_sound
-run_plain_locale
+run_plain_terminal
 echo "e2e: $(($(date +%s) - started)) s"
 [ "$NOT_RUN" -gt 0 ] && echo "e2e: $NOT_RUN checks not run after earlier failures"
 echo "$PASSED passed, $((FAILED + NOT_RUN)) failed"

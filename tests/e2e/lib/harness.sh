@@ -143,14 +143,15 @@ e2e_tmux() { tmux -u -L "$E2E_TMUX_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"; }
 # notes the terminal's modes before and after and how the program ended. Extra arguments are
 # environment assignments for the program.
 #   e2e_run_program NAME BINARY COLUMNS ROWS [VAR=value ...]
+# E2E_TERM names the terminal type the pane gives the program (tmux-256color unless set).
 e2e_run_program() {
   local name=$1 binary=$2 columns=$3 rows=$4
   shift 4
   e2e_tmux_stop
   E2E_RUN=$E2E_WORK/$name
-  mkdir -p "$E2E_RUN"
-  cat >"$E2E_WORK/tmux.conf" <<'EOF'
-set -g default-terminal tmux-256color
+  mkdir -p "$E2E_RUN" "$E2E_WORK/home"
+  cat >"$E2E_WORK/tmux.conf" <<EOF
+set -g default-terminal ${E2E_TERM:-tmux-256color}
 set -g status off
 set -g remain-on-exit on
 set -g escape-time 0

@@ -5,6 +5,10 @@
 #   pane.sh RUN_FOLDER PROGRAM
 dir=$1
 shift
+# Ctrl-C reaches every process in the foreground of the terminal, this shell too; like a user's
+# interactive shell it lives on, to note what the program left behind. A trap, unlike ignoring
+# the signal, is not handed down to the program.
+trap ':' INT
 stty -g >"$dir/stty.before"
 echo "veka-e2e: the terminal before the program"
 # The program takes over this small shell's pid, so the test can signal it directly.

@@ -238,6 +238,8 @@ def cmd_too_small(args, tmux):
 
 def cmd_restored(args, tmux):
     run = args.run
+    if not os.path.exists(f"{run}/status"):
+        fail("expected the program to have ended; the shell in the terminal never saw it end")
     status = open(f"{run}/status").read().strip()
     if status != str(args.status):
         fail(f"expected the program to end with status {args.status}; it ended with {status}")
