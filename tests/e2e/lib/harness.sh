@@ -158,10 +158,14 @@ set -g escape-time 0
 set -g history-limit 100
 EOF
   # A clean environment: the program sees what a user's fresh terminal gives it and nothing of
-  # this machine's session.
+  # this machine's session, but for the sanitizers' options when a sanitizer build is checked.
+  local sanitizers=()
+  [ -n "${ASAN_OPTIONS:-}" ] && sanitizers+=("ASAN_OPTIONS=$ASAN_OPTIONS")
+  [ -n "${UBSAN_OPTIONS:-}" ] && sanitizers+=("UBSAN_OPTIONS=$UBSAN_OPTIONS")
   env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_WORK/home" LANG=C.UTF-8 \
     XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" PULSE_RUNTIME_PATH="${PULSE_RUNTIME_PATH:-}" \
-    PULSE_SERVER="${PULSE_SERVER:-}" PULSE_CLIENTCONFIG="${PULSE_CLIENTCONFIG:-}" "$@" \
+    PULSE_SERVER="${PULSE_SERVER:-}" PULSE_CLIENTCONFIG="${PULSE_CLIENTCONFIG:-}" \
+    "${sanitizers[@]}" "$@" \
     tmux -u -L "$E2E_TMUX_SOCKET" -f "$E2E_WORK/tmux.conf" new-session -d -s e2e \
     -x "$columns" -y "$rows" "$E2E_LIB/pane.sh" "$E2E_RUN" "$(realpath "$binary")"
   E2E_TMUX_PID=$(e2e_tmux display-message -p '#{pid}')

@@ -259,6 +259,10 @@ def cmd_restored(args, tmux):
     if "veka-e2e: the terminal before the program" not in lines:
         fail("expected the shell's screen from before the program back; the pane showed:\n"
              + screen.dump())
+    chatter = [line for line in lines if re.search(r"ALSA lib|jack|Jack|Cannot connect to server", line)]
+    if chatter:
+        fail("expected no messages of the sound libraries on the terminal; it shows:\n  "
+             + "\n  ".join(chatter))
     say(f"ended with status {status}; terminal modes, cursor, keypad and screen are as before")
     if args.expect_note:
         text = " ".join(" ".join(lines).split())
