@@ -94,6 +94,25 @@ help_by_escape_digits() {
 
 terminate_program() { kill -TERM "$E2E_PROGRAM_PID" && ended_and_restored --status 143; }
 
+# As for the parade: one more try when the server says the machine's load starved the stream, with
+# a program of its own, as the title plays only once.
+title_on_the_grid() {
+  local status=0
+  e2e_check sound-title "$E2E_WORK/title.wav" || status=$?
+  [ "$status" -eq 3 ] || return "$status"
+  echo "-- once more, the machine's load starved the sound stream:"
+  local first_run=$E2E_RUN first_pid=$E2E_PROGRAM_PID first_tmux=$E2E_TMUX_PID
+  local socket=$E2E_TMUX_SOCKET
+  E2E_TMUX_SOCKET=$socket-again E2E_TMUX_PID= E2E_PROGRAM_PID=
+  status=0
+  e2e_record_start "$E2E_WORK/title.wav" && e2e_run_program title-again "$BINARY" 80 25 &&
+    wait_text "PRESS ANY KEY TO CONTINUE" --row 21 --column 28 --timeout 15 && e2e_record_stop &&
+    e2e_check sound-title "$E2E_WORK/title.wav" || status=$?
+  e2e_tmux_stop
+  E2E_TMUX_SOCKET=$socket E2E_RUN=$first_run E2E_PROGRAM_PID=$first_pid E2E_TMUX_PID=$first_tmux
+  return "$status"
+}
+
 # --- With sound ---------------------------------------------------------------------------------
 
 run_title_and_menu() {
@@ -103,8 +122,7 @@ run_title_and_menu() {
   check "the title appears, animates for 161 ticks, and ends as drawn" e2e_check title ||
     { skip_rest 10; return; }
   e2e_record_stop
-  check "the title's 51 tones have their pitches and lie on the tick grid" \
-    e2e_check sound-title "$E2E_WORK/title.wav"
+  check "the title's 51 tones have their pitches and lie on the tick grid" title_on_the_grid
   check "any key shows the main menu with entry 0 highlighted and a running clock" \
     keys_then Space e2e_check main-menu --highlight 0 --live-clock || { skip_rest 8; return; }
   check "down moves the highlight to entry 1" keys_then Down e2e_check main-menu --highlight 1

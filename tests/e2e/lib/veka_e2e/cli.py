@@ -115,13 +115,14 @@ def cmd_title(args, tmux):
     def first_frame(s):
         return s.find("V   E   K   A") is not None and s.find(expected.BOX_TOP) is not None
 
-    # Looked at often, so that the animation's length is measured to a few hundredths.
-    screen, seconds = wait_for(tmux, noting(first_frame), args.timeout, poll=0.02)
+    # Looked at often enough to measure the animation to a few hundredths, and seldom enough to
+    # leave the machine to the program.
+    screen, seconds = wait_for(tmux, noting(first_frame), args.timeout, poll=0.04)
     if seconds is None:
         fail(f"expected the title within {args.timeout} s; the pane showed:\n" + screen.dump())
     want = expected.TITLE_TICKS_TO_PROMPT * SECONDS_PER_TICK
     screen, seconds = wait_for(tmux, noting(lambda s: s.find("PRESS ANY KEY TO CONTINUE") is not None),
-                               want + 5, poll=0.02)
+                               want + 5, poll=0.04)
     if seconds is None:
         fail("expected \"PRESS ANY KEY TO CONTINUE\" once the animation ended; the pane showed:\n"
              + screen.dump())
