@@ -35,7 +35,8 @@ class ToneFeed {
 
   // Lets the renderer pause itself after `quiet_frames` of silence with nothing to play, so that
   // an idle program costs no processor time for sound; the next request then calls `resume` on
-  // the program's thread, which restarts the renderer (false when it cannot).
+  // the program's thread, which restarts the renderer (false when it cannot). Set up before the
+  // renderer first runs.
   void PauseWhenQuiet(std::int64_t quiet_frames, std::function<bool()> resume);
 
   // The program's side. Duration 0 (or less) ends the sounding tone and drops a waiting one,

@@ -20,13 +20,6 @@ constexpr double kNoHarmonicsAbove = 240;
 constexpr double kHarmonicCeiling = 3000;
 constexpr double kHarmonicCeilingOfRate = 0.45;
 
-int HighestNonZero(const std::array<float, ToneVoice::kHarmonics>& weights) {
-  for (int h = ToneVoice::kHarmonics; h > 0; --h) {
-    if (weights[h - 1] != 0) return h;
-  }
-  return 0;
-}
-
 }  // namespace
 
 ToneVoice::ToneVoice(int sample_rate)
@@ -42,18 +35,20 @@ bool ToneVoice::IsAudible(double frequency, int sample_rate) {
   return frequency > 0 && frequency <= kHighestAudible && frequency < 0.5 * sample_rate;
 }
 
-ToneVoice::Weights ToneVoice::HarmonicWeightsFor(double frequency) const {
-  Weights weights{};
+ToneVoice::Overtones ToneVoice::OvertonesFor(double frequency) const {
+  Overtones overtones;
+  overtones.step = frequency / sample_rate_;
   const double gain =
       std::clamp((kNoHarmonicsAbove - frequency) / (kNoHarmonicsAbove - kFullHarmonicsBelow), 0.0, 1.0);
-  if (gain == 0) return weights;
+  if (gain == 0) return overtones;
   const double ceiling = std::min(kHarmonicCeiling, kHarmonicCeilingOfRate * sample_rate_);
   for (int h = 0; h < kHarmonics; ++h) {
     const int k = 2 * h + 3;
     if (k * frequency > ceiling) break;
-    weights[h] = static_cast<float>(gain / k);  // a square wave's odd harmonics fall as 1/k
+    overtones.weights[h] = static_cast<float>(gain / k);  // a square wave's odd harmonics fall as 1/k
+    overtones.count = h + 1;
   }
-  return weights;
+  return overtones;
 }
 
 void ToneVoice::Press(double frequency) {
@@ -61,29 +56,44 @@ void ToneVoice::Press(double frequency) {
     Release();
     return;
   }
-  target_weights_ = HarmonicWeightsFor(frequency);
+  const double step = frequency / sample_rate_;
   if (IsSilent()) {
-    weights_ = target_weights_;
-    glide_left_ = 0;
-  } else if (target_weights_ != weights_) {
+    overtones_ = OvertonesFor(frequency);
+    fade_left_ = 0;
+  } else if (step != phase_step_) {
     // Sounding on at another pitch: the harmonics change over a ramp's time, else the waveform
-    // would jump at the boundary.
-    glide_left_ = ramp_frames_;
+    // would jump at the join. (A second change within that time lets the oldest set go at once.)
+    fading_ = overtones_;
+    fading_.phase = phase_;
+    overtones_ = OvertonesFor(frequency);
+    fade_left_ = fading_.count > 0 || overtones_.count > 0 ? ramp_frames_ : 0;
   }
-  active_harmonics_ = std::max(HighestNonZero(weights_), HighestNonZero(target_weights_));
-  phase_step_ = frequency / sample_rate_;
+  overtones_.phase = phase_;
+  phase_step_ = step;
   pressed_ = true;
 }
 
 void ToneVoice::Release() { pressed_ = false; }
 
-void ToneVoice::GlideWeights() {
-  for (int h = 0; h < active_harmonics_; ++h) {
-    weights_[h] += (target_weights_[h] - weights_[h]) / static_cast<float>(glide_left_);
+// The harmonics at their phase: sin(k x) for k = 3, 5, ... by repeated multiplication of e^(i x)
+// with e^(2 i x), all from one sine and one cosine.
+double ToneVoice::Sum(const Overtones& overtones) {
+  if (overtones.count == 0) return 0;
+  const double angle = 2 * std::numbers::pi * overtones.phase;
+  const double s = std::sin(angle);
+  const double c = std::cos(angle);
+  const double twice_re = c * c - s * s;
+  const double twice_im = 2 * s * c;
+  double re = c;
+  double im = s;
+  double sum = 0;
+  for (int h = 0; h < overtones.count; ++h) {
+    const double next_re = re * twice_re - im * twice_im;
+    im = re * twice_im + im * twice_re;
+    re = next_re;
+    sum += overtones.weights[h] * im;
   }
-  if (--glide_left_ > 0) return;
-  weights_ = target_weights_;
-  active_harmonics_ = HighestNonZero(weights_);
+  return sum;
 }
 
 float ToneVoice::NextSample() {
@@ -95,26 +105,20 @@ float ToneVoice::NextSample() {
   const float level = ramp_[ramp_position_];
   if (level == 0) return 0;
 
-  const double angle = 2 * std::numbers::pi * phase_;
-  const double s = std::sin(angle);
-  const double c = std::cos(angle);
-  double value = s;
-  if (glide_left_ > 0) GlideWeights();
-  if (active_harmonics_ > 0) {
-    // e^(i k angle) for k = 3, 5, ... by repeated multiplication with e^(2 i angle).
-    const double twice_re = c * c - s * s;
-    const double twice_im = 2 * s * c;
-    double re = c;
-    double im = s;
-    for (int h = 0; h < active_harmonics_; ++h) {
-      const double next_re = re * twice_re - im * twice_im;
-      im = re * twice_im + im * twice_re;
-      re = next_re;
-      value += weights_[h] * im;
-    }
+  double value = std::sin(2 * std::numbers::pi * phase_);
+  if (fade_left_ > 0) {
+    const double old_share = static_cast<double>(fade_left_) / ramp_frames_;
+    value += old_share * Sum(fading_) + (1 - old_share) * Sum(overtones_);
+    fading_.phase += fading_.step;
+    if (fading_.phase >= 1) fading_.phase -= 1;
+    --fade_left_;
+  } else {
+    value += Sum(overtones_);
   }
+  // The harmonics ride on the fundamental's own phase; a fading set keeps the old pitch's.
   phase_ += phase_step_;
   if (phase_ >= 1) phase_ -= 1;
+  overtones_.phase = phase_;
   return kVolume * level * static_cast<float>(value);
 }
 

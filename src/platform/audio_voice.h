@@ -41,8 +41,16 @@ class ToneVoice {
  private:
   using Weights = std::array<float, kHarmonics>;
 
-  Weights HarmonicWeightsFor(double frequency) const;
-  void GlideWeights();
+  // The harmonics above the fundamental at one pitch, with a phase of their own.
+  struct Overtones {
+    Weights weights{};  // of harmonic 2h + 3, relative to the fundamental
+    int count = 0;      // harmonics up to the last non-zero weight
+    double phase = 0;   // of their fundamental, in cycles, 0 <= phase < 1
+    double step = 0;    // cycles per sample
+  };
+
+  Overtones OvertonesFor(double frequency) const;
+  static double Sum(const Overtones& overtones);
   float NextSample();
 
   int sample_rate_;
@@ -51,12 +59,14 @@ class ToneVoice {
 
   bool pressed_ = false;
   int ramp_position_ = 0;
-  double phase_ = 0;       // in cycles, 0 <= phase_ < 1
+  double phase_ = 0;       // of the fundamental, in cycles, 0 <= phase_ < 1
   double phase_step_ = 0;  // cycles per sample
-  Weights weights_{};         // of harmonic 2h + 3, relative to the fundamental
-  Weights target_weights_{};  // the weights of the pitch now keyed, reached after a glide
-  int glide_left_ = 0;        // samples until weights_ reach target_weights_
-  int active_harmonics_ = 0;  // harmonics whose weight is or is becoming non-zero
+  // When the pitch changes while sounding, the old pitch's harmonics fade out at their own
+  // frequencies while the new ones fade in: the waveform neither jumps at the join nor carries
+  // harmonics the new pitch would push past the Nyquist limit.
+  Overtones overtones_;
+  Overtones fading_;
+  int fade_left_ = 0;  // samples until fading_ is gone and overtones_ are at full weight
 };
 
 }  // namespace veka

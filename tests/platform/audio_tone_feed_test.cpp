@@ -195,8 +195,10 @@ class PausingRenderer {
 
 TEST(ToneFeed, AQuietRendererPausesAndTheNextToneResumesItAndStartsAtOnce) {
   ToneFeed feed(kRate, [] {});
+  PausingRenderer* device = nullptr;
+  feed.PauseWhenQuiet(kRate / 10, [&] { return device->Resume(); });
   PausingRenderer renderer(feed);
-  feed.PauseWhenQuiet(kRate / 10, [&] { return renderer.Resume(); });
+  device = &renderer;
   ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
   ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <vector>
 
 #include "core/machine.h"
@@ -173,6 +174,7 @@ struct JoinCase {
   const char* name;
   double frequency;
   std::vector<double> pieces;  // back-to-back tones of that frequency
+  friend void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ToneSynthJoin : public ::testing::TestWithParam<JoinCase> {};
@@ -208,13 +210,23 @@ INSTANTIATE_TEST_SUITE_P(Runs, ToneSynthJoin,
                                            JoinCase{"SweepStep", 400, {2, 1}}),
                          [](const auto& test) { return test.param.name; });
 
-TEST(ToneSynthShape, AChangeOfPitchInARunKeepsTheLevelAndDoesNotJump) {
-  // The finishing sweep's first steps: from a harmonic-rich 40 Hz to a plain 540 Hz and on.
-  const Playback p = Play({{40, 1}, {540, 1}, {1040, 1}, {kSilence, 1}});
-  for (const std::uint64_t id : {2, 3}) {
+TEST(ToneSynthShape, AChangeOfPitchInARunDoesNotJumpWhateverThePhaseAtTheJoin) {
+  // Like the finishing sweep's first steps, from a harmonic-rich low tone to a plain one and back;
+  // pieces of odd lengths put the joins at ever other phases of the waveform.
+  std::vector<PlannedTone> plan;
+  for (int i = 0; i < 40; ++i) plan.push_back({i % 2 == 0 ? 40.0 : 540.0, 0.37 + 0.011 * i});
+  plan.push_back({kSilence, 1});
+  const Playback p = Play(plan);
+  const int ramp = ToneSynth(kRate).ramp_frames();
+  double inside = 0;  // the steepest the two waveforms ever get away from a join
+  for (std::uint64_t id = 1; id < plan.size(); ++id) {
+    inside = std::max(inside, LargestStep(p.samples, p.start_frame.at(id) + ramp, p.start_frame.at(id + 1) - 2));
+  }
+  // Nothing steeper at a join, nor while the harmonics change over (which, done wrong, either
+  // jumps or lends the new pitch harmonics past the Nyquist limit).
+  for (std::uint64_t id = 2; id < plan.size(); ++id) {
     const std::int64_t join = p.start_frame.at(id);
-    const double around = std::max(LargestStep(p.samples, join - 600, join - 2), LargestStep(p.samples, join + 2, join + 600));
-    EXPECT_LE(LargestStep(p.samples, join - 2, join + 2), around * 1.01) << "click at the join before tone " << id;
+    EXPECT_LE(LargestStep(p.samples, join - 2, join + ramp), inside * 1.01) << "click after the join before tone " << id;
   }
 }
 
@@ -230,8 +242,9 @@ TEST(ToneSynthShape, SilenceToneAndTonesAboveHearingSoundNothing) {
 }
 
 TEST(ToneSynthShape, LowTonesCarrySquareWaveHarmonicsAndHighTonesArePureSines) {
-  const auto harmonic_ratio = [](double hz, int k) {
-    const Playback p = Play({{hz, 40}});
+  // `before` sounds first, straight into the measured tone.
+  const auto harmonic_ratio = [](double hz, int k, double before = kSilence) {
+    const Playback p = Play({{before, 1}, {hz, 40}});
     const std::vector<float> steady(p.samples.begin() + kRate / 2, p.samples.begin() + kRate / 2 + kRate);
     return ToneMagnitude(steady, k * hz, kRate) / ToneMagnitude(steady, hz, kRate);
   };
@@ -242,6 +255,9 @@ TEST(ToneSynthShape, LowTonesCarrySquareWaveHarmonicsAndHighTonesArePureSines) {
   EXPECT_LT(harmonic_ratio(37, 83), 0.001) << "band-limited: nothing above 3 kHz";
   EXPECT_LT(harmonic_ratio(1000, 3), 0.001) << "a Morse tone is a plain sine";
   EXPECT_LT(harmonic_ratio(400, 3), 0.001);
+  // Pitches that follow one another without a break take on each other's harmonics in full.
+  EXPECT_LT(harmonic_ratio(1000, 3, 40), 0.001) << "after the sweep's 40 Hz";
+  EXPECT_NEAR(harmonic_ratio(50, 3, 80), 1.0 / 3, 0.02) << "the chirp's second tone";
 }
 
 }  // namespace
