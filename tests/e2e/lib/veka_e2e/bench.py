@@ -3,7 +3,6 @@ in a menu, and how the edges of a long run lie on the tick grid."""
 
 import os
 import statistics
-import subprocess
 import threading
 import time
 

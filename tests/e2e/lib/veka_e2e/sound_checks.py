@@ -1,0 +1,151 @@
+"""Checks of what the sound server played, and the figures of the bench."""
+
+import os
+import re
+
+from . import expected, morse, sound
+from .checks import SECONDS_PER_TICK, Starved, fail, say
+
+
+def heard_tones(path):
+    rate, x = sound.read_wav(path)
+    return rate, sound.find_tones(x, rate)
+
+
+def underruns_during(wav):
+    """Underruns of the program's playback stream that the server logged while wav was recorded,
+    and that stream's latency, or (0, None) when there is no log."""
+    path = os.environ.get("E2E_SERVER_LOG")
+    if not path or not os.path.exists(wav + ".log-from") or not os.path.exists(wav + ".log-to"):
+        return 0, None
+    start, end = (int(open(wav + suffix).read()) for suffix in (".log-from", ".log-to"))
+    with open(path, "rb") as f:
+        log = f.read(end)
+    window = log[start:].decode(errors="replace")
+    underruns = len(re.findall(r"[Uu]nderrun (?:of|on) 'ALSA Playback'", window))
+    latency, playback = None, False
+    for line in log.decode(errors="replace").splitlines():
+        if re.search(r'Created input \d+ "ALSA Playback"', line):
+            playback = True
+        elif playback and (m := re.search(r"Final latency ([0-9.]+) ms", line)):
+            latency, playback = m.group(1), False
+    return underruns, latency
+
+
+def report_grid(what, report, rate, max_error, wav):
+    problem = None
+    if report.problems:
+        problem = f"{what}:\n  " + "\n  ".join(report.problems)
+    else:
+        say(f"{what}: {report.count} tones over {report.span_seconds:.1f} s; largest edge error "
+            f"{report.max_error:.2f} samples, largest length error {report.max_length_error:.2f} "
+            f"samples, drift {report.drift:+.2f} samples at {rate} Hz")
+        if report.max_error > max_error or report.max_length_error > max_error:
+            problem = (f"{what}: expected every edge within {max_error} samples of the tick grid; the "
+                       f"largest error is {max(report.max_error, report.max_length_error):.2f} samples")
+    if problem is None:
+        return
+    underruns, latency = underruns_during(wav)
+    if underruns:
+        raise Starved(problem + f"\n  meanwhile the sound server logged {underruns} underruns of the "
+                      f"program's stream (latency {latency} ms): the stream ran dry")
+    fail(problem)
+
+
+def cmd_sound_title(args, _tmux):
+    rate, heard = heard_tones(args.wav)
+    report = sound.compare_to_grid(heard, expected.title_tones(), rate)
+    report_grid("the title's tones", report, rate, args.max_error, args.wav)
+
+
+def parse_symbols(spec):
+    first, _, last = spec.partition("-")
+    return list(range(int(first), int(last or first) + 1))
+
+
+def cmd_sound_keyer(args, _tmux):
+    rate, heard = heard_tones(args.wav)
+    symbols = [expected.SYMBOLS[i - 1] for i in parse_symbols(args.symbols)]
+    want = expected.keyer_tones([code for _, code in symbols], pitch=args.pitch)
+    report = sound.compare_to_grid(heard, want, rate)
+    report_grid("the keyer's elements", report, rate, args.max_error, args.wav)
+    if args.decode:
+        names = [name for name, _ in symbols]
+        text = morse.decode(args.wav, dit_ms=1000 * SECONDS_PER_TICK, gap_ms=2000 * SECONDS_PER_TICK)
+        want_text = morse.as_decoder_writes(names)
+        if text.replace(" ", "") != want_text.replace(" ", ""):
+            fail(f"an outside decoder heard |{text}|, expected |{want_text}|")
+        say(f"an outside decoder heard: {text}")
+
+
+def cmd_sound_tones(args, _tmux):
+    """Tones given as HZxTICKS, with -xTICKS for silences between them."""
+    rate, heard = heard_tones(args.wav)
+    want, t = [], 0.0
+    for item in args.tones.split():
+        hz, _, ticks = item.partition("x")
+        if hz != "-":
+            want.append(expected.Tone(t, t + float(ticks), float(hz)))
+        t += float(ticks)
+    report = sound.compare_to_grid(heard, want, rate)
+    report_grid(f"the tones {args.tones}", report, rate, args.max_error, args.wav)
+
+
+def cmd_sound_echo(args, _tmux):
+    """What a decoder hears must be what the screen echoed, and at most a few symbols more: those
+    sent between reading the screen and the F1 that ended the test."""
+    echo = open(args.echo).read().replace(" ", "")
+    if not echo:
+        fail("expected an echo of the sent symbols on the screen; it was empty")
+    heard = morse.decode(args.wav, dit_ms=1000 * SECONDS_PER_TICK, gap_ms=2000 * SECONDS_PER_TICK)
+    heard = heard.replace(" ", "")
+    say(f"an outside decoder heard: {heard}")
+    if not heard.startswith(echo) or len(heard) - len(echo) > args.more:
+        fail(f"expected the decoder to hear |{echo}| and at most {args.more} symbols more; it heard "
+             f"|{heard}|")
+
+
+def cmd_selftest(_args, _tmux):
+    from . import selftest
+    problems = selftest.run()
+    if problems:
+        fail("the analysis of recordings is off:\n  " + "\n  ".join(problems))
+    say("synthetic runs measure within a sample of their grid, and a slip of 10 samples is caught")
+
+
+# Figures for the bench.
+
+
+def cmd_bench_latency(args, tmux):
+    from . import bench
+    program, floor, sending = bench.measure_latency(tmux, args.key, args.presses, args.device,
+                                                    args.rate)
+    p, f = bench.summary(program), bench.summary(floor)
+    say(f"key to sound, {args.presses} presses: median {p['median']:.1f} ms, 10-90 % "
+        f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms (the tmux "
+        f"command that types the key returns after {sending:.1f} ms at the median)")
+    say(f"the server's floor (a client with a {bench.FLOOR_BUFFER_FRAMES}-frame buffer): median "
+        f"{f['median']:.1f} ms, 10-90 % {f['p10']:.1f}..{f['p90']:.1f} ms; the program adds "
+        f"{p['median'] - f['median']:.1f} ms at the median")
+
+
+def cmd_bench_idle(args, _tmux):
+    from . import bench
+    cpu, rss, peak = bench.idle_usage(args.pid, args.seconds)
+    say(f"idle in the main menu for {args.seconds:g} s: {cpu:.3f} % of one core; resident memory "
+        f"{rss / 1024:.1f} MB (peak {peak / 1024:.1f} MB)")
+
+
+def cmd_sound_grid(args, _tmux):
+    from . import bench
+    rate, heard = heard_tones(args.wav)
+    g = bench.grid_only(heard, rate, hz=args.hz)
+    say(f"{g['edges']} edges over {g['seconds']:.1f} s: largest distance from the tick grid "
+        f"{g['max_error']:.2f} samples (at {g['worst_at']:.1f} s), drift {g['drift']:+.2f} samples "
+        f"at {rate} Hz")
+    underruns, latency = underruns_during(args.wav)
+    if underruns:
+        say(f"the sound server logged {underruns} underruns of the program's stream meanwhile "
+            f"(latency {latency} ms)")
+    if g["max_error"] > args.max_error:
+        fail(f"expected every edge within {args.max_error} samples of the tick grid")
