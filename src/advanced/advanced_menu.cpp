@@ -126,8 +126,7 @@ void AdvancedMenu(App& app) {
     DrawMenu(app);
     Step step = Step::kRedrawEntries;
     while (step == Step::kRedrawEntries) {
-      KeyToken key = ReadNonEmptyKey(app);
-      if (key.IsChar(kEnter)) key = KeyToken::Char(static_cast<unsigned char>('0' + app.highlighted));
+      const KeyToken key = EnterAsHighlightedDigit(app, ReadNonEmptyKey(app));
       app.last_key = key;
       step = Act(app, key);
       if (step == Step::kRedrawEntries) DrawEntries(app);

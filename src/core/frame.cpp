@@ -60,6 +60,11 @@ KeyToken ReadNonEmptyKey(App& app) {
   return key;
 }
 
+KeyToken EnterAsHighlightedDigit(const App& app, const KeyToken& key) {
+  if (!key.IsChar(kEnter)) return key;
+  return KeyToken::Char(static_cast<unsigned char>('0' + app.highlighted));
+}
+
 void MoveMenuCursor(App& app) {
   switch (app.last_key.ScanCode()) {
     case kUpArrow:

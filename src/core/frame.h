@@ -35,6 +35,8 @@ void WaitForF1(App& app);
 void WaitForAnyKey(App& app);
 // Reads keys until one is not empty and remembers it as the last key.
 KeyToken ReadNonEmptyKey(App& app);
+// Enter stands for the digit of the highlighted entry; any other key is itself.
+KeyToken EnterAsHighlightedDigit(const App& app, const KeyToken& key);
 // The arrow keys in the last key move the highlight; the menu keeps it in range.
 void MoveMenuCursor(App& app);
 // The highlight kept within 0..last, wrapping at both ends.

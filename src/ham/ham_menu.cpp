@@ -72,9 +72,7 @@ void HamMenu(App& app) {
     Step step = Step::kRedrawEntries;
     while (step == Step::kRedrawEntries) {
       DrawEntries(app);
-      KeyToken key = ReadNonEmptyKey(app);
-      if (key.IsChar(kEnter))
-        key = KeyToken::Char(static_cast<unsigned char>('0' + app.highlighted));
+      const KeyToken key = EnterAsHighlightedDigit(app, ReadNonEmptyKey(app));
       app.last_key = key;
       step = Act(app, key);
     }

@@ -129,8 +129,7 @@ NextMenu ElementLengths(App& app) {
     while (step != Step::kRedrawAll) {
       if (step == Step::kRedrawEntries) DrawEntries(app);
       DrawBars(app);
-      KeyToken key = ReadNonEmptyKey(app);
-      if (key.IsChar(kEnter)) key = KeyToken::Char(static_cast<unsigned char>('0' + app.highlighted));
+      const KeyToken key = EnterAsHighlightedDigit(app, ReadNonEmptyKey(app));
       app.last_key = key;
       if (key.IsF1()) {
         app.services.CutSound();

@@ -122,9 +122,8 @@ void MainMenu(App& app) {
     MenuStep step = MenuStep::kRedrawEntries;
     while (step == MenuStep::kRedrawEntries) {
       DrawEntries(app);
-      KeyToken key = WaitWithClock(app, idle_count);
+      const KeyToken key = EnterAsHighlightedDigit(app, WaitWithClock(app, idle_count));
       app.services.Reseed(idle_count);
-      if (key.IsChar(kEnter)) key = KeyToken::Char(static_cast<unsigned char>('0' + app.highlighted));
       app.last_key = key;
       step = Act(app, key);
     }
