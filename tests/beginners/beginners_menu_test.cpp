@@ -39,17 +39,7 @@ constexpr int kToggleRow = 19;
 struct MenuRig : TestRig {
   MenuRig() { app.settings.DisplayCharacters = "No"; }  // as the main menu sets it
   bool Idle() { return RunUntilIdle(BeginnersMenu); }
-  // The entry drawn black on white; -1 when none is, and a failure when two are.
-  int Highlighted() const {
-    int found = -1;
-    for (int entry = 0; entry <= 12; ++entry) {
-      if (screen().At(7 + entry, 25).bg == 7) {
-        EXPECT_EQ(found, -1) << "two entries highlighted";
-        found = entry;
-      }
-    }
-    return found;
-  }
+  int Highlighted() const { return testing::HighlightedEntry(screen(), 25, 7, 13); }
 };
 
 TEST(BeginnersMenu, ShowsTheTitleTheThirteenEntriesAndThePrompt) {

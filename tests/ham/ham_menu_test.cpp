@@ -29,17 +29,7 @@ const char* const kEntries[] = {
 
 struct MenuRig : TestRig {
   bool Idle() { return RunUntilIdle(HamMenu); }
-  // The entry drawn in inverse colours; every entry is checked so that two never show at once.
-  int Highlighted() const {
-    int found = -1;
-    for (int entry = 0; entry <= 6; ++entry) {
-      if (screen().At(6 + entry, kColumn).bg == 7) {
-        EXPECT_EQ(found, -1) << "two entries highlighted";
-        found = entry;
-      }
-    }
-    return found;
-  }
+  int Highlighted() const { return testing::HighlightedEntry(screen(), kColumn, 6, 7); }
 };
 
 TEST(HamMenu, ShowsItsTitleEntriesAndPromptInTheFrame) {

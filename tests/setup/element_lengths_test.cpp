@@ -43,14 +43,9 @@ struct LengthsRig : TestRig {
     return next;
   }
   int Highlighted() const {
-    int found = -1;
-    for (int i = 0; i < 10; ++i) {
-      if (screen().At(kEntries[i].row, kEntryColumn).bg == 7) {
-        EXPECT_EQ(found, -1) << "two entries highlighted";
-        found = i;
-      }
-    }
-    return found;
+    std::vector<int> rows;
+    for (const Entry& e : kEntries) rows.push_back(e.row);
+    return testing::HighlightedEntry(screen(), kEntryColumn, rows);
   }
 };
 

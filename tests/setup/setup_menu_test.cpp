@@ -38,16 +38,10 @@ const char* const kNote = "   This Option Will Not Work On Some Machines";
 struct SetupRig : TestRig {
   bool Idle() { return RunUntilIdle(SetupMenu); }
   void Ends() { Run(SetupMenu); }
-  // The entry drawn black on white, judged by its first cell; -1 when none is.
   int Highlighted() const {
-    int found = -1;
-    for (int i = 0; i < 8; ++i) {
-      if (screen().At(kEntries[i].row, kColumn).bg == 7) {
-        EXPECT_EQ(found, -1) << "two entries highlighted";
-        found = i;
-      }
-    }
-    return found;
+    std::vector<int> rows;
+    for (const Entry& e : kEntries) rows.push_back(e.row);
+    return testing::HighlightedEntry(screen(), kColumn, rows);
   }
 };
 

@@ -28,14 +28,9 @@ struct MenuRig : TestRig {
   bool Idle() { return RunUntilIdle(MainMenu); }
   void Ends() { Run(MainMenu); }
   int Highlighted() const {
-    int found = -1;
-    for (int i = 0; i < 6; ++i) {
-      if (screen().At(kEntries[i].row, 33).bg == 7) {
-        EXPECT_EQ(found, -1) << "two entries highlighted";
-        found = i;
-      }
-    }
-    return found;
+    std::vector<int> rows;
+    for (const Entry& e : kEntries) rows.push_back(e.row);
+    return testing::HighlightedEntry(screen(), 33, rows);
   }
 };
 

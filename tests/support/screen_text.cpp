@@ -68,6 +68,23 @@ int Utf8Length(const std::string& text) {
   return ::testing::AssertionSuccess();
 }
 
+int HighlightedEntry(const TextScreen& screen, int column, const std::vector<int>& entry_rows) {
+  constexpr int kHighlightBackground = 7;
+  int found = -1;
+  for (std::size_t entry = 0; entry < entry_rows.size(); ++entry) {
+    if (screen.At(entry_rows[entry], column).bg != kHighlightBackground) continue;
+    EXPECT_EQ(found, -1) << "two entries highlighted";
+    found = static_cast<int>(entry);
+  }
+  return found;
+}
+
+int HighlightedEntry(const TextScreen& screen, int column, int first_row, int entries) {
+  std::vector<int> rows;
+  for (int entry = 0; entry < entries; ++entry) rows.push_back(first_row + entry);
+  return HighlightedEntry(screen, column, rows);
+}
+
 std::string Timeline(const std::vector<LoggedTone>& tones) {
   std::ostringstream out;
   bool first = true;

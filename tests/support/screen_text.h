@@ -28,6 +28,12 @@ std::string ScreenDump(const TextScreen& screen);
 ::testing::AssertionResult HasColorsAt(const TextScreen& screen, int row, int column, int length,
                                        int fg, int bg);
 
+// The menu entry drawn black on white, judged by the first cell of its row at column; -1 when
+// none is, and a test failure when two are. entry_rows[n] is the row of entry n.
+int HighlightedEntry(const TextScreen& screen, int column, const std::vector<int>& entry_rows);
+// The same for entries standing on consecutive rows from first_row.
+int HighlightedEntry(const TextScreen& screen, int column, int first_row, int entries);
+
 // Tones as a readable timeline: "1000x1 -x1 1000x3 -x1" (silence written as "-").
 std::string Timeline(const std::vector<LoggedTone>& tones);
 // Sum of durations.
