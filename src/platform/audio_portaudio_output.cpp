@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/audio_library_setup.h"
+#include "platform/audio_stream_start.h"
 #include "platform/audio_timing.h"
 
 namespace veka {
@@ -42,7 +43,20 @@ bool PortAudioOutput::Resume() {
   // The stream ended itself; stopping it properly is what lets it start again.
   Pa_AbortStream(stream_);
   paused_by_callback_.store(false, std::memory_order_release);
-  return Pa_StartStream(stream_) == paNoError;
+  return Restart() == StreamStart::kStarted;
+}
+
+StreamStart PortAudioOutput::Restart() {
+  PaError error = paNoError;
+  StreamStart outcome = StreamStart::kStuck;
+  try {
+    outcome = StartStream(stream_, check_, error);
+  } catch (...) {
+    stuck_ = true;  // the start may still be under way: leave the stream alone
+    throw;
+  }
+  if (outcome == StreamStart::kStuck) stuck_ = true;
+  return outcome;
 }
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, WaitCheck check) {
@@ -79,8 +93,8 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
     return nullptr;
   }
   Pa_SetStreamFinishedCallback(output->stream_, &PortAudioOutput::Finished);
-  if (error = Pa_StartStream(output->stream_); error != paNoError) {
-    why_not = Reason("the sound device could not be started", error);
+  if (output->Restart() != StreamStart::kStarted) {
+    why_not = "the sound device could not be started";
     return nullptr;
   }
   ReleaseDeviceProbes();
@@ -88,6 +102,8 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
 }
 
 PortAudioOutput::~PortAudioOutput() {
+  // A stuck stream would hang these calls too; the end of the process takes care of it.
+  if (stuck_) return;
   if (stream_ != nullptr) {
     Pa_AbortStream(stream_);
     Pa_CloseStream(stream_);

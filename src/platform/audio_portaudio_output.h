@@ -9,6 +9,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/audio_silent_output.h"
+#include "platform/audio_stream_start.h"
 #include "platform/audio_tone_feed.h"
 #include "platform/audio_wait.h"
 
@@ -37,12 +38,14 @@ class PortAudioOutput : public AudioOutput {
                       const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
   static void Finished(void* self);
   bool Resume();
+  StreamStart Restart();
 
   WaitCheck check_;
   ToneFeed feed_;
   int channels_;
   PaStream* stream_ = nullptr;
   std::atomic<bool> paused_by_callback_{false};
+  bool stuck_ = false;  // a start never returned: the stream may not be touched again
   std::unique_ptr<SilentOutput> silent_;  // once the device is lost
   // When the last tone started (it returned from the feed) and its length, or 0 after a cut.
   SilentOutput::Clock::time_point last_started_;
