@@ -18,13 +18,8 @@ cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
-echo "== install into a temporary prefix"
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install build --prefix "$prefix" >/dev/null
-(cd / && "$prefix/bin/veka" --version)
-test -f "$prefix/share/man/man6/veka.6"
-echo "installed veka and its manual page into a temporary prefix"
+echo "== the README's commands, the install into a prefix among them"
+bash tests/readme/run_commands.sh
 
 if [ -x tests/e2e/run.sh ]; then
   echo "== end-to-end tests"
