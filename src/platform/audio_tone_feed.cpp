@@ -58,7 +58,9 @@ bool ToneFeed::PauseIfLongQuiet(int frames) noexcept {
 
 bool ToneFeed::ResumeIfPaused() {
   if (!paused_.exchange(false, std::memory_order_acq_rel)) return true;
-  return resume_();
+  if (resume_()) return true;
+  renderer_stopped_.store(true, std::memory_order_release);
+  return false;
 }
 
 bool ToneFeed::Render(float* out, int frames, int channels) noexcept {

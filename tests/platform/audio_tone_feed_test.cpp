@@ -218,6 +218,9 @@ TEST(ToneFeed, AQuietRendererPausesAndTheNextToneResumesItAndStartsAtOnce) {
   while (lost.Render(buffer.data(), kBuffer, 1)) {
   }
   EXPECT_EQ(lost.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+  const Clock::time_point again = Clock::now();
+  EXPECT_EQ(lost.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+  EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(50)) << "known to be lost, not waited for";
 }
 
 TEST(ToneFeed, ALostDeviceEndsTheWaitInsteadOfHangingIt) {
