@@ -132,8 +132,10 @@ def cmd_bench_latency(args, tmux):
 def cmd_bench_idle(args, _tmux):
     from . import bench
     cpu, rss, peak = bench.idle_usage(args.pid, args.seconds)
-    say(f"idle in the main menu for {args.seconds:g} s: {cpu:.3f} % of one core; resident memory "
-        f"{rss / 1024:.1f} MB (peak {peak / 1024:.1f} MB)")
+    # The kernel counts a process's time in clock ticks, which sets what this can tell apart.
+    resolution = 100.0 / os.sysconf("SC_CLK_TCK") / args.seconds
+    say(f"idle in the main menu for {args.seconds:g} s: {cpu:.3f} % of one core (counted in steps "
+        f"of {resolution:.2f} %); resident memory {rss / 1024:.1f} MB (peak {peak / 1024:.1f} MB)")
 
 
 def cmd_sound_grid(args, _tmux):
