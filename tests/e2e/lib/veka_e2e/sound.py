@@ -75,7 +75,7 @@ class Tone:
         return f"{self.hz:.1f} Hz over samples {self.start:.2f}..{self.end:.2f}"
 
 
-def _crossing(env, level, i, rising):
+def _crossing(env, level, i):
     """Sub-sample position between i-1 and i where env passes level."""
     a, b = env[i - 1], env[i]
     if b == a:
@@ -149,11 +149,11 @@ def find_tones(x, rate, floor=0.1, shortest=0.001):
         i = lo
         while i < hi and env[i] < level:
             i += 1
-        start = _crossing(env, level, max(i, 1), True)
+        start = _crossing(env, level, max(i, 1))
         j = hi - 1
         while j > lo and env[j] < level:
             j -= 1
-        end = _crossing(env, level, j + 1, False) if j + 1 < len(env) else float(j + 1)
+        end = _crossing(env, level, j + 1) if j + 1 < len(env) else float(j + 1)
         parts = _split_by_pitch(z, lo, hi, rate)
         for n, (p_lo, p_hi, hz) in enumerate(parts):
             tones.append(Tone(start if n == 0 else p_lo, end if n == len(parts) - 1 else p_hi,
