@@ -42,7 +42,7 @@ class Stream:
 
     def __init__(self, kind, device, rate, fragment_frames=None, buffer_frames=None, name="veka-e2e"):
         self.lib = _library()
-        spec = SampleSpec(PA_SAMPLE_S16LE, rate, 1)
+        sample_format = SampleSpec(PA_SAMPLE_S16LE, rate, 1)
         attr = BufferAttr(NO_PREFERENCE, NO_PREFERENCE, NO_PREFERENCE, NO_PREFERENCE, NO_PREFERENCE)
         if fragment_frames:
             attr.fragsize = 2 * fragment_frames
@@ -53,7 +53,7 @@ class Stream:
         error = ctypes.c_int(0)
         self.handle = self.lib.pa_simple_new(None, name.encode(), kind,
                                              device.encode() if device else None, name.encode(),
-                                             ctypes.byref(spec), None, ctypes.byref(attr),
+                                             ctypes.byref(sample_format), None, ctypes.byref(attr),
                                              ctypes.byref(error))
         if not self.handle:
             raise OSError(f"the sound server refused a stream (error {error.value})")

@@ -140,8 +140,8 @@ class Tmux:
         dump = self.run("capture-pane", "-p", "-e", "-N", "-t", self.target)
         return Screen(parse_capture(dump, width, height))
 
-    def format(self, spec):
-        return self.run("display-message", "-p", "-t", self.target, spec).strip()
+    def format(self, template):
+        return self.run("display-message", "-p", "-t", self.target, template).strip()
 
 
 class Screen:

@@ -58,8 +58,8 @@ def cmd_sound_title(args, _tmux):
     report_grid("the title's tones", report, rate, args.max_error, args.wav)
 
 
-def parse_symbols(spec):
-    first, _, last = spec.partition("-")
+def parse_symbols(symbol_range):
+    first, _, last = symbol_range.partition("-")
     return list(range(int(first), int(last or first) + 1))
 
 
