@@ -44,13 +44,15 @@ void TerminalDisplay::RepaintTerminal() {
 void TerminalDisplay::ShowNotice(const std::string& text, Time until) {
   notice_ = text;
   notice_until_ = until;
-  Draw(false);
+  // A lost sound device often leaves its library's complaints on the terminal just before the
+  // notice comes; only a repaint of every cell wipes what curses does not know is there.
+  RepaintTerminal();
 }
 
 void TerminalDisplay::Tick(Time now) {
   if (notice_.empty() || now < notice_until_) return;
   notice_.clear();
-  Draw(true);
+  RepaintTerminal();
 }
 
 std::optional<TerminalDisplay::Time> TerminalDisplay::NoticeEnds() const {
