@@ -74,8 +74,11 @@ to_element_lengths() {
 }
 
 pitch_tone() {
-  keys_then 0 wait_text "Initial Setup Menu" --row 3 --column 25 &&
-    keys_then 1 wait_text "Adjust Pitch" --row 7 --column 30 &&
+  keys_then 0 wait_text "Initial Setup Menu" --row 3 --column 25 && pitch_tone_from_setup_menu
+}
+
+pitch_tone_from_setup_menu() {
+  keys_then 1 wait_text "Adjust Pitch" --row 7 --column 30 &&
     e2e_record_start "$E2E_WORK/pitch.wav" &&
     keys_then r wait_text " 1010" --row 15 --column 65 &&
     sleep 0.5 && e2e_record_stop &&
@@ -193,6 +196,26 @@ run_random_test() {
   e2e_tmux_stop
 }
 
+# The README tells users to pick an output with PULSE_SINK, the names coming from pactl.
+pitch_tone_on_named_sink() {
+  pactl load-module module-null-sink sink_name=veka_other rate="$E2E_RATE" norewinds=1 >/dev/null &&
+    pactl list short sinks | grep -q veka_other || return 1
+  e2e_run_program named-sink "$BINARY" 80 25 PULSE_SINK=veka_other &&
+    wait_text "PRESS ANY KEY TO CONTINUE" --row 21 --column 28 --timeout 15 &&
+    keys_then Space wait_text "Telvanor Menu" --row 3 --column 25 &&
+    keys_then 2 wait_text "Initial Setup Menu" --row 3 --column 25 || return 1
+  local status=0
+  E2E_SINK=veka_other pitch_tone_from_setup_menu || status=$?
+  e2e_tmux_stop
+  return "$status"
+}
+
+run_named_sink() {
+  echo "== an output named with PULSE_SINK"
+  check "with PULSE_SINK naming another sink, R on the pitch screen sounds there" \
+    pitch_tone_on_named_sink
+}
+
 # --- Without sound ------------------------------------------------------------------------------
 
 run_without_sound() {
@@ -226,6 +249,7 @@ if e2e_pulse_start; then
   run_title_and_menu
   run_keyer
   run_random_test
+  run_named_sink
 else
   FAILED=$((FAILED + 1))
   echo "  FAIL  the private sound server starts"
