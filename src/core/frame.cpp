@@ -98,4 +98,10 @@ void PrintMenuEntry(App& app, int entry, int row, int column, const std::string&
   UseSettingColors(app);
 }
 
+void PrintMenuEntries(App& app, std::span<const MenuEntry> entries, int column) {
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    PrintMenuEntry(app, static_cast<int>(entry), entries[entry].row, column, entries[entry].text);
+  }
+}
+
 }  // namespace veka

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "core/app.h"
@@ -44,6 +45,14 @@ void WrapHighlight(App& app, int last_entry);
 
 // Sets the colours of the settings again.
 void UseSettingColors(App& app);
+// A menu entry fixed in place: its row and its text.
+struct MenuEntry {
+  int row;
+  const char* text;
+};
+
+// Prints entries 0, 1, ... of a menu at column, the highlighted one in inverse colours.
+void PrintMenuEntries(App& app, std::span<const MenuEntry> entries, int column);
 // Prints a menu entry, in inverse colours when it is the highlighted one.
 void PrintMenuEntry(App& app, int entry, int row, int column, const std::string& text);
 

@@ -26,11 +26,6 @@ constexpr int kParadePromptColumn = 30;
 constexpr int kParadeFirstRow = 2;
 constexpr int kParadeFirstColumn = 2;
 
-struct MenuEntry {
-  int row;
-  const char* text;
-};
-
 constexpr std::array<MenuEntry, kLastEntry + 1> kEntries = {{
     {6, "0. To Return To The Initial Setup Menu"},
     {7, "1. To Increase The Length Of The DIT"},
@@ -66,10 +61,7 @@ void DrawFixedTexts(App& app) {
 }
 
 void DrawEntries(App& app) {
-  for (int entry = 0; entry <= kLastEntry; ++entry) {
-    const MenuEntry& e = kEntries[static_cast<std::size_t>(entry)];
-    PrintMenuEntry(app, entry, e.row, kEntryColumn, e.text);
-  }
+  PrintMenuEntries(app, kEntries, kEntryColumn);
 }
 
 // The trailing blank erases the block a bar one shorter leaves behind.

@@ -24,11 +24,6 @@ constexpr int kTimeColumn = 10;
 constexpr int kDateColumn = 67;
 constexpr int kIdleCountTop = 32767;
 
-struct MenuEntry {
-  int row;
-  const char* text;
-};
-
 constexpr std::array<MenuEntry, kLastEntry + 1> kEntries = {{
     {7, "0. To Exit Program"},
     {9, "1. Introduction"},
@@ -54,10 +49,7 @@ void DrawFixedTexts(App& app) {
 }
 
 void DrawEntries(App& app) {
-  for (int entry = 0; entry <= kLastEntry; ++entry) {
-    const MenuEntry& e = kEntries[static_cast<std::size_t>(entry)];
-    PrintMenuEntry(app, entry, e.row, kEntryColumn, e.text);
-  }
+  PrintMenuEntries(app, kEntries, kEntryColumn);
   app.services.PrintAt(20, 15, "                  Enter Your Selection");
 }
 
