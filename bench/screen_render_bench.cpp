@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "core/app.h"
-#include "platform/pc_colors.h"
-#include "platform/terminal_display.h"
+#include "platform/terminal/terminal_colors.h"
+#include "platform/terminal/terminal_display.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
 #include "free_machine.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/tone_synth.h"
+#include "platform/sound/tone_synth.h"
 
 namespace veka {
 namespace {

@@ -1,0 +1,146 @@
+#include "platform/sound/portaudio/portaudio_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/sound/portaudio/library_setup.h"
+#include "platform/sound/portaudio/stream_start.h"
+#include "platform/sound/tone_timing.h"
+
+namespace veka {
+
+namespace {
+
+constexpr int kPreferredSampleRate = 48000;
+constexpr int kMostChannels = 2;  // the same signal on both sides; mono devices get one channel
+// About 5 ms at 48 kHz: a request made while nothing sounds starts within one such buffer.
+constexpr unsigned long kFramesPerBuffer = 256;
+// Samples queued ahead of the speaker. With about 10 ms (the devices' usual low latency) a busy
+// machine let the sound server run dry now and then, which inserts silence and shifts every later
+// tone; 20 ms played five minutes without a single dropout under the same load.
+constexpr double kLeastLatencySeconds = 0.020;
+
+// After this much silence with nothing to play the stream stops until the next tone, so that a
+// waiting menu costs no processor time; starting it again takes about a millisecond.
+constexpr double kPauseAfterQuietSeconds = 1.0;
+
+constexpr const char* kLostNotice =
+    "The sound device stopped working, so VEKA went on without sound (with the same timing).";
+
+std::string Reason(const char* what, PaError error) {
+  return std::string(what) + " (" + Pa_GetErrorText(error) + ")";
+}
+
+}  // namespace
+
+PortAudioOutput::PortAudioOutput(int sample_rate, int channels, WaitCheck check)
+    : check_(check), feed_(sample_rate, std::move(check)), channels_(channels) {
+  feed_.PauseWhenQuiet(std::llround(kPauseAfterQuietSeconds * sample_rate), [this] { return Resume(); });
+}
+
+bool PortAudioOutput::Resume() {
+  // The stream ended itself; stopping it properly is what lets it start again.
+  Pa_AbortStream(stream_);
+  paused_by_callback_.store(false, std::memory_order_release);
+  return Restart() == StreamStart::kStarted;
+}
+
+StreamStart PortAudioOutput::Restart() {
+  PaError error = paNoError;
+  StreamStart outcome = StreamStart::kStuck;
+  try {
+    outcome = StartStream(stream_, check_, error);
+  } catch (...) {
+    stuck_ = true;  // the start may still be under way: leave the stream alone
+    throw;
+  }
+  if (outcome == StreamStart::kStuck) stuck_ = true;
+  return outcome;
+}
+
+std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, WaitCheck check) {
+  QuietAudioLibraries();
+  if (const PaError error = Pa_Initialize(); error != paNoError) {
+    why_not = Reason("the sound system could not start", error);
+    return nullptr;
+  }
+  const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+  const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+  if (info == nullptr || info->maxOutputChannels < 1) {
+    Pa_Terminate();
+    why_not = "there is no sound output device";
+    return nullptr;
+  }
+  PaStreamParameters parameters{};
+  parameters.device = device;
+  parameters.channelCount = std::min(kMostChannels, info->maxOutputChannels);
+  parameters.sampleFormat = paFloat32;
+  parameters.suggestedLatency = std::max(info->defaultLowOutputLatency, kLeastLatencySeconds);
+  int sample_rate = kPreferredSampleRate;
+  if (Pa_IsFormatSupported(nullptr, &parameters, sample_rate) != paFormatIsSupported) {
+    sample_rate = static_cast<int>(std::lround(info->defaultSampleRate));
+  }
+
+  // From here on the destructor closes the stream and terminates PortAudio on every way out.
+  std::unique_ptr<PortAudioOutput> output(
+      new PortAudioOutput(sample_rate, parameters.channelCount, std::move(check)));
+  PaError error = Pa_OpenStream(&output->stream_, nullptr, &parameters, sample_rate, kFramesPerBuffer,
+                                paNoFlag, &PortAudioOutput::Callback, output.get());
+  if (error != paNoError) {
+    output->stream_ = nullptr;
+    why_not = Reason("the sound device could not be opened", error);
+    return nullptr;
+  }
+  Pa_SetStreamFinishedCallback(output->stream_, &PortAudioOutput::Finished);
+  if (output->Restart() != StreamStart::kStarted) {
+    why_not = "the sound device could not be started";
+    return nullptr;
+  }
+  ReleaseDeviceProbes();
+  return output;
+}
+
+PortAudioOutput::~PortAudioOutput() {
+  // A stuck stream would hang these calls too; the end of the process takes care of it.
+  if (stuck_) return;
+  if (stream_ != nullptr) {
+    Pa_AbortStream(stream_);
+    Pa_CloseStream(stream_);
+  }
+  Pa_Terminate();
+}
+
+int PortAudioOutput::Callback(const void* /*input*/, void* output, unsigned long frames,
+                              const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags /*flags*/,
+                              void* self) {
+  auto& me = *static_cast<PortAudioOutput*>(self);
+  if (me.feed_.Render(static_cast<float*>(output), static_cast<int>(frames), me.channels_)) return paContinue;
+  me.paused_by_callback_.store(true, std::memory_order_release);
+  return paComplete;
+}
+
+void PortAudioOutput::Finished(void* self) {
+  auto& me = *static_cast<PortAudioOutput*>(self);
+  // A stream that ends without having paused itself was stopped by its device.
+  if (!me.paused_by_callback_.load(std::memory_order_acquire)) me.feed_.MarkRendererStopped();
+}
+
+void PortAudioOutput::Tone(double frequency, double ticks) {
+  if (silent_ == nullptr) {
+    if (feed_.Tone(frequency, ticks) == ToneFeed::Outcome::kDone) {
+      last_started_ = SilentOutput::Clock::now();
+      last_units_ = UnitsOfTicks(ticks);
+      return;
+    }
+    // The silent output takes over where the sound stopped: the tone that was sounding keeps its
+    // length, and this request follows it as it would have.
+    silent_ = std::make_unique<SilentOutput>(kLostNotice, check_);
+    silent_->ContinueAfter(last_started_, last_units_);
+  }
+  silent_->Tone(frequency, ticks);
+}
+
+std::string PortAudioOutput::TakeNotice() { return silent_ == nullptr ? std::string() : silent_->TakeNotice(); }
+
+}  // namespace veka

@@ -1,0 +1,67 @@
+#include "platform/sound/tone_synth.h"
+
+#include <algorithm>
+
+#include "platform/sound/tone_timing.h"
+
+namespace veka {
+
+ToneSynth::ToneSynth(int sample_rate) : sample_rate_(sample_rate), voice_(sample_rate) {}
+
+std::int64_t ToneSynth::CurrentEndFrame() const {
+  return run_start_frame_ + FramesOfUnits(run_units_, sample_rate_);
+}
+
+void ToneSynth::Queue(const ToneRequest& request) {
+  if (current_) {
+    waiting_ = request;
+    return;
+  }
+  // Nothing sounds: a new run starts on the next frame.
+  run_start_frame_ = frame_;
+  run_units_ = 0;
+  Begin(request);
+  SettleBoundaries();
+}
+
+void ToneSynth::Cut() {
+  current_.reset();
+  waiting_.reset();
+  voice_.Release();
+}
+
+void ToneSynth::Begin(const ToneRequest& request) {
+  current_ = request;
+  run_units_ += std::max<std::int64_t>(request.units, 0);
+  started_id_ = request.id;
+  voice_.Press(request.frequency);  // an inaudible one releases the key
+}
+
+// Moves on past every tone that has ended by the next frame, so that the state always describes
+// that frame; a tone of zero length starts and ends here at once.
+void ToneSynth::SettleBoundaries() {
+  while (current_ && CurrentEndFrame() <= frame_) {
+    if (!waiting_) {
+      current_.reset();
+      voice_.Release();
+      return;
+    }
+    const ToneRequest next = *waiting_;
+    waiting_.reset();
+    Begin(next);
+  }
+}
+
+void ToneSynth::Render(float* out, int frames, int channels) {
+  const std::int64_t stop = frame_ + frames;
+  while (frame_ < stop) {
+    const std::int64_t until = current_ ? std::min(stop, CurrentEndFrame()) : stop;
+    const int count = static_cast<int>(until - frame_);
+    voice_.Render(out, count, channels);
+    out += static_cast<long>(count) * channels;
+    frame_ = until;
+    SettleBoundaries();
+  }
+}
+
+}  // namespace veka

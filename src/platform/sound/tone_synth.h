@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/sound/tone_voice.h"
+
+namespace veka {
+
+struct ToneRequest {
+  std::uint64_t id = 0;  // increasing, so that a caller can tell when its own tone has started
+  double frequency = 0;
+  std::int64_t units = 0;  // the duration in 1/32 ticks
+};
+
+// The tone generator as pure arithmetic on a sample count: the tone that sounds and at most one
+// waiting. A waiting tone starts on the exact frame the sounding one ends, computed from the first
+// frame of the run of back-to-back tones (silences included) and the sum of their units, so
+// boundaries never drift. Adjacent audible tones keep the voice keyed: its level rises once from
+// the first frame of the first and falls once from the frame the last ends (each slope about
+// 5 ms), with no dip at the joins in between.
+//
+// No allocation after construction and no locks: Render may run on the audio thread.
+class ToneSynth {
+ public:
+  explicit ToneSynth(int sample_rate);
+
+  // Queues a tone. It follows the sounding one without a gap; when nothing sounds, it starts on
+  // the next frame rendered. A second call before the waiting tone has started replaces it.
+  void Queue(const ToneRequest& request);
+  // Ends the sounding tone now (the level falls over a ramp) and forgets the waiting one.
+  void Cut();
+
+  // Renders `frames` frames of `channels` interleaved channels.
+  void Render(float* out, int frames, int channels);
+
+  // The id of the tone sounding at the next frame to be rendered, or of the last one to sound.
+  std::uint64_t started_id() const { return started_id_; }
+  // True while a tone (perhaps a silence tone) is running.
+  bool IsPlaying() const { return current_.has_value(); }
+  bool HasWaiting() const { return waiting_.has_value(); }
+  // Nothing runs and the last fall has faded out: the output is silence until the next request.
+  bool IsQuiet() const { return !current_ && voice_.IsSilent(); }
+  std::int64_t frames_rendered() const { return frame_; }
+  // The frame on which the running tone ends; meaningful only while IsPlaying.
+  std::int64_t CurrentEndFrame() const;
+  int sample_rate() const { return sample_rate_; }
+  int ramp_frames() const { return voice_.ramp_frames(); }
+
+ private:
+  void Begin(const ToneRequest& request);
+  void SettleBoundaries();
+
+  int sample_rate_;
+  ToneVoice voice_;
+  std::optional<ToneRequest> current_;
+  std::optional<ToneRequest> waiting_;
+  std::int64_t frame_ = 0;            // frames rendered so far
+  std::int64_t run_start_frame_ = 0;  // where the present run of back-to-back tones began
+  std::int64_t run_units_ = 0;        // units from the run's start to the running tone's end
+  std::uint64_t started_id_ = 0;
+};
+
+}  // namespace veka

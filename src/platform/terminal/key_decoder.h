@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/key_token.h"
+#include "platform/terminal/terminal_sequences.h"
+
+namespace veka {
+
+// Turns what the terminal sends into the PC's key tokens. Pure: characters and keys go in with
+// the time they arrived, tokens come out; the caller asks for the next deadline and reports the
+// time passing, so a lone Escape is told from Escape-digit exactly at the edge.
+//
+// Escape followed within kAliasWindow by 1..9 or 0 gives F1..F10, for terminals that keep F1 or F10
+// for themselves (Alt with the digit sends the same two bytes at once). Escape sequences the
+// terminal library did not know are parsed here (cursor and function keys of many terminals, and
+// the key events of the kitty keyboard protocol); unknown ones are swallowed, never typed.
+class KeyDecoder {
+ public:
+  using Time = std::chrono::steady_clock::time_point;
+
+  static constexpr std::chrono::milliseconds kAliasWindow{1000};
+  // The bytes of one sequence arrive together; a person's Escape and '[' never do.
+  static constexpr std::chrono::milliseconds kSequenceGap{100};
+  static constexpr std::size_t kMaxSequenceLength = 64;
+
+  // One character as the terminal library delivered it (a Unicode code point).
+  void Feed(char32_t c, Time now);
+  // A key the terminal library recognised by itself, already as a token.
+  void FeedKey(const KeyToken& key, Time now);
+  // Lets time pass: an Escape whose window has closed is delivered alone.
+  void Advance(Time now);
+  // When Advance next has something to do, if ever.
+  std::optional<Time> Deadline() const;
+
+  // The tokens decoded so far, oldest first; taking them empties the list.
+  std::vector<KeyToken> TakeKeys();
+
+  // The modifier keys held and the lock states, as PC shift bits, from kitty protocol events.
+  std::uint16_t KittyShiftBits() const { return held_bits_ | lock_bits_; }
+  // Forgets the modifier state (when the protocol is switched on or off).
+  void ResetKittyState();
+  // True once after the terminal answered the kitty flags query / the device attributes query.
+  bool TakeKittyFlagsReply();
+  bool TakeDeviceAttributesReply();
+
+ private:
+  enum class State { kGround, kEscapeByte, kControlSequence, kSs3, kLinuxFunctionKey };
+
+  void Ground(char32_t c, Time now);
+  void InSequence(char32_t c, Time now);
+  void EscapeByteWasAKey();
+  void Apply(const SequenceMeaning& meaning, Time now);
+
+  // The Escape-digit layer, above the byte parser.
+  void EscapeKey(Time now);
+  void Emit(const KeyToken& key, Time now);
+  void DeliverPendingEscape();
+
+  State state_ = State::kGround;
+  Time escape_byte_at_{};
+  Time sequence_started_{};
+  std::string parameters_;
+  bool sequence_too_long_ = false;
+
+  std::optional<Time> pending_escape_;
+  std::vector<KeyToken> keys_;
+
+  std::uint16_t held_bits_ = 0;
+  std::uint16_t lock_bits_ = 0;
+  bool kitty_reply_ = false;
+  bool device_attributes_ = false;
+};
+
+}  // namespace veka

@@ -1,0 +1,248 @@
+#include "platform/sound/tone_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "core/machine.h"
+#include "platform/sound/tone_timing.h"
+#include "platform/sound/tone_synth.h"
+
+namespace veka {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 8000;
+constexpr int kBuffer = 64;
+
+struct PlannedTone {
+  double frequency;
+  double ticks;
+};
+
+// Stands in for the audio callback on a thread of its own. Paced by the caller: it renders only
+// while the caller is blocked in Tone (the wait check says so) and pauses once that caller's tone
+// has started, as if the program were always quick enough. What it renders is kept.
+class PacedRenderer {
+ public:
+  explicit PacedRenderer(ToneFeed& feed) : feed_(feed), thread_([this] { Run(); }) {}
+  ~PacedRenderer() { Stop(); }
+  // The wait check of the feed.
+  void CallerWaits() { may_render_ = true; }
+  std::vector<float> Samples() {
+    Stop();
+    return samples_;
+  }
+
+ private:
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  void Run() {
+    std::vector<float> buffer(kBuffer);
+    while (!stop_) {
+      if (!may_render_) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        continue;
+      }
+      const std::uint64_t before = feed_.started_id();
+      feed_.Render(buffer.data(), kBuffer, 1);
+      samples_.insert(samples_.end(), buffer.begin(), buffer.end());
+      if (feed_.started_id() != before) may_render_ = false;
+    }
+  }
+
+  ToneFeed& feed_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> may_render_{false};
+  std::vector<float> samples_;
+  std::thread thread_;
+};
+
+// The same tones rendered straight from the synthesis, with no thread and no buffers in between.
+std::vector<float> Ideal(const std::vector<PlannedTone>& plan, std::size_t frames) {
+  ToneSynth synth(kRate);
+  std::vector<float> out;
+  std::size_t next = 0;
+  float frame = 0;
+  while (out.size() < frames) {
+    if (next < plan.size() && (!synth.IsPlaying() || !synth.HasWaiting())) {
+      synth.Queue({.id = next + 1, .frequency = plan[next].frequency, .units = UnitsOfTicks(plan[next].ticks)});
+      ++next;
+    }
+    synth.Render(&frame, 1, 1);
+    out.push_back(frame);
+  }
+  return out;
+}
+
+std::int64_t IdealStart(double ticks) { return std::llround(ticks * kRate / kTicksPerSecond); }
+
+TEST(ToneFeed, EachRequestReturnsOnceItsToneHasStartedAndTheToneBeforeHasEnded) {
+  PacedRenderer* renderer = nullptr;
+  ToneFeed feed(kRate, [&] { renderer->CallerWaits(); });
+  PacedRenderer paced(feed);
+  renderer = &paced;
+
+  const std::vector<PlannedTone> plan = {{1000, 1}, {kSilence, 1}, {1000, 3}, {kSilence, 1}, {600, 0.5},
+                                         {600, 2},  {kSilence, 1}, {1000, 1}, {kSilence, 1}};
+  double ticks_before = 0;
+  for (const PlannedTone& tone : plan) {
+    ASSERT_EQ(feed.Tone(tone.frequency, tone.ticks), ToneFeed::Outcome::kDone);
+    // Returned only once its own tone was being rendered, and within the buffer that started it.
+    const std::int64_t rendered = feed.frames_rendered();
+    const std::int64_t start = IdealStart(ticks_before);
+    EXPECT_GT(rendered, start) << "returned before its tone started, at tick " << ticks_before;
+    EXPECT_LE(rendered, start + kBuffer) << "returned late, at tick " << ticks_before;
+    ticks_before += tone.ticks;
+  }
+  const std::vector<float> heard = paced.Samples();
+  const std::vector<float> ideal = Ideal(plan, heard.size());
+  ASSERT_EQ(heard.size(), ideal.size());
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    ASSERT_EQ(heard[i], ideal[i]) << "sample " << i << ": the threaded tones are not the exact timeline";
+  }
+}
+
+// A renderer that simply keeps going, like a device, about eight times faster than real time.
+class FreeRenderer {
+ public:
+  explicit FreeRenderer(ToneFeed& feed) : feed_(feed), thread_([this] { Run(); }) {}
+  ~FreeRenderer() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    std::vector<float> buffer(kBuffer);
+    while (!stop_) {
+      feed_.Render(buffer.data(), kBuffer, 1);
+      std::this_thread::sleep_for(std::chrono::microseconds(1000));
+    }
+  }
+  ToneFeed& feed_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(ToneFeed, DurationZeroReturnsAtOnceAndTheNextToneDoesNotWaitForTheCutOne) {
+  ToneFeed feed(kRate, [] {});
+  FreeRenderer renderer(feed);
+  ASSERT_EQ(feed.Tone(1000, 200), ToneFeed::Outcome::kDone);  // a good second of virtual sound
+  const Clock::time_point before_cut = Clock::now();
+  ASSERT_EQ(feed.Tone(kSilence, 0), ToneFeed::Outcome::kDone);
+  EXPECT_LT(Clock::now() - before_cut, std::chrono::milliseconds(5));
+  const std::int64_t cut_at = feed.frames_rendered();
+  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
+  EXPECT_LT(feed.frames_rendered() - cut_at, 4 * kBuffer) << "waited for the rest of the cut tone";
+}
+
+struct Interrupt {};
+
+TEST(ToneFeed, AnInterruptedWaitThrowsAndItsToneNeverSounds) {
+  std::atomic<bool> ending{false};
+  ToneFeed feed(kRate, [&] {
+    if (ending) throw Interrupt{};
+  });
+  FreeRenderer renderer(feed);
+  ASSERT_EQ(feed.Tone(1000, 5), ToneFeed::Outcome::kDone);
+  const std::uint64_t sounding = feed.started_id();
+  ending = true;
+  const Clock::time_point asked = Clock::now();
+  EXPECT_THROW(feed.Tone(700, 1), Interrupt);
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(100)) << "the wait looks at its check often";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well past the first tone's end
+  EXPECT_EQ(feed.started_id(), sounding);
+}
+
+// A device stream that stops when the feed pauses it and runs again when resumed.
+class PausingRenderer {
+ public:
+  explicit PausingRenderer(ToneFeed& feed) : feed_(feed), thread_([this] { Run(); }) {}
+  ~PausingRenderer() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool Resume() {
+    ++resumes_;
+    running_ = true;
+    return true;
+  }
+  bool running() const { return running_; }
+  int resumes() const { return resumes_; }
+
+ private:
+  void Run() {
+    std::vector<float> buffer(kBuffer);
+    while (!stop_) {
+      if (running_ && !feed_.Render(buffer.data(), kBuffer, 1)) running_ = false;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  ToneFeed& feed_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{true};
+  std::atomic<int> resumes_{0};
+  std::thread thread_;
+};
+
+TEST(ToneFeed, AQuietRendererPausesAndTheNextToneResumesItAndStartsAtOnce) {
+  ToneFeed feed(kRate, [] {});
+  PausingRenderer* device = nullptr;
+  feed.PauseWhenQuiet(kRate / 10, [&] { return device->Resume(); });
+  PausingRenderer renderer(feed);
+  device = &renderer;
+  ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
+  ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+  while (renderer.running() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(renderer.running()) << "a quiet renderer keeps running";
+  EXPECT_EQ(renderer.resumes(), 0);
+
+  const std::int64_t paused_at = feed.frames_rendered();
+  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
+  EXPECT_EQ(renderer.resumes(), 1);
+  EXPECT_LE(feed.frames_rendered() - paused_at, kBuffer) << "the tone starts with the first buffer after the pause";
+
+  // A renderer that cannot be started again counts as lost.
+  ToneFeed lost(kRate, [] {});
+  lost.PauseWhenQuiet(kBuffer, [] { return false; });
+  std::vector<float> buffer(kBuffer);
+  while (lost.Render(buffer.data(), kBuffer, 1)) {
+  }
+  EXPECT_EQ(lost.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+  const Clock::time_point again = Clock::now();
+  EXPECT_EQ(lost.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+  EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(50)) << "known to be lost, not waited for";
+}
+
+TEST(ToneFeed, ALostDeviceEndsTheWaitInsteadOfHangingIt) {
+  constexpr int kSlices = 10;
+  ToneFeed feed(kRate, [] {}, kSlices);
+  // Nothing ever renders: the request is given up after that many wait slices.
+  const Clock::time_point asked = Clock::now();
+  EXPECT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+  EXPECT_GE(Clock::now() - asked, kSlices * kWaitSlice);
+  EXPECT_LT(Clock::now() - asked, 10 * kSlices * kWaitSlice);
+
+  ToneFeed stopped(kRate, [] {});
+  std::thread device([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    stopped.MarkRendererStopped();
+  });
+  const Clock::time_point second = Clock::now();
+  EXPECT_EQ(stopped.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+  EXPECT_LT(Clock::now() - second, std::chrono::milliseconds(500)) << "a stopped stream is noticed at once";
+  device.join();
+  EXPECT_EQ(stopped.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+}
+
+}  // namespace
+}  // namespace veka

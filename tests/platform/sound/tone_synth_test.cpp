@@ -1,0 +1,264 @@
+#include "platform/sound/tone_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "core/machine.h"
+#include "platform/sound/tone_timing.h"
+#include "platform/sound/tone_voice.h"
+#include "platform/sound/signal_check.h"
+
+namespace veka {
+namespace {
+
+using testing::Envelope;
+using testing::LargestStep;
+using testing::ToneMagnitude;
+
+constexpr int kRate = 48000;
+
+struct PlannedTone {
+  double frequency;
+  double ticks;
+};
+
+// Plays a list of tones like a caller that is always in time: the next tone is queued as soon as
+// the one before has started. Renders frame by frame and notes where each tone starts.
+struct Playback {
+  std::vector<float> samples;
+  std::map<std::uint64_t, std::int64_t> start_frame;  // by id
+  std::int64_t end_frame = -1;                        // where the last tone ended
+};
+
+Playback Play(const std::vector<PlannedTone>& plan, int rate = kRate, std::int64_t trailing_frames = 0) {
+  ToneSynth synth(rate);
+  Playback result;
+  std::size_t next = 0;
+  auto queue_next = [&] {
+    synth.Queue({.id = next + 1, .frequency = plan[next].frequency, .units = UnitsOfTicks(plan[next].ticks)});
+    ++next;
+  };
+  std::uint64_t seen = 0;
+  auto note_start = [&] {
+    if (synth.started_id() == seen) return;
+    seen = synth.started_id();
+    result.start_frame[seen] = synth.frames_rendered();
+  };
+  queue_next();
+  note_start();
+  float frame = 0;
+  while (synth.IsPlaying()) {
+    if (next < plan.size() && !synth.HasWaiting()) queue_next();
+    synth.Render(&frame, 1, 1);
+    result.samples.push_back(frame);
+    note_start();
+  }
+  result.end_frame = synth.frames_rendered();
+  for (std::int64_t i = 0; i < trailing_frames; ++i) {
+    synth.Render(&frame, 1, 1);
+    result.samples.push_back(frame);
+  }
+  return result;
+}
+
+double IdealFrame(double ticks, int rate) { return ticks * rate / kTicksPerSecond; }
+
+TEST(ToneSynthTimeline, AThousandOneTickTonesEndOnTheTickGridWithoutDrift) {
+  for (const int rate : {48000, 44100, 22050}) {
+    std::vector<PlannedTone> plan;
+    for (int i = 0; i < 1000; ++i) plan.push_back({i % 2 == 0 ? 1000.0 : kSilence, 1});
+    const Playback p = Play(plan, rate);
+    ASSERT_EQ(p.start_frame.size(), 1000u);
+    for (const auto& [id, frame] : p.start_frame) {
+      const double ideal = IdealFrame(static_cast<double>(id - 1), rate);
+      ASSERT_LE(std::abs(static_cast<double>(frame) - ideal), 0.5) << "tone " << id << " at " << rate << " Hz";
+    }
+    EXPECT_EQ(p.end_frame, std::llround(IdealFrame(1000, rate))) << rate;
+  }
+}
+
+TEST(ToneSynthTimeline, FractionalLengthsAreHonouredToAThirtySecondOfATick) {
+  const std::vector<PlannedTone> plan = {{700, 0.5},      {kSilence, 1.0 / 32}, {700, 2.25}, {kSilence, 3},
+                                         {900, 1.0 / 32}, {900, 65},            {kSilence, 0.75}};
+  const Playback p = Play(plan);
+  double ticks = 0;
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    EXPECT_LE(std::abs(static_cast<double>(p.start_frame.at(i + 1)) - IdealFrame(ticks, kRate)), 0.5) << i;
+    ticks += plan[i].ticks;
+  }
+  EXPECT_LE(std::abs(static_cast<double>(p.end_frame) - IdealFrame(ticks, kRate)), 0.5);
+}
+
+TEST(ToneSynthTimeline, ARequestWhileNothingSoundsStartsOnTheNextFrame) {
+  ToneSynth synth(kRate);
+  std::vector<float> out(100);
+  synth.Render(out.data(), 100, 1);
+  synth.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(1)});
+  EXPECT_EQ(synth.started_id(), 1u);
+  EXPECT_EQ(synth.CurrentEndFrame(), 100 + std::llround(IdealFrame(1, kRate)));
+  // A waiting tone does not start before the sounding one has ended.
+  synth.Queue({.id = 2, .frequency = 800, .units = UnitsOfTicks(1)});
+  synth.Render(out.data(), 100, 1);
+  EXPECT_EQ(synth.started_id(), 1u);
+  EXPECT_TRUE(synth.HasWaiting());
+}
+
+TEST(ToneSynthTimeline, LengthsRoundToTheNearestThirtySecondAndAPositiveOneLastsAtLeastThat) {
+  EXPECT_EQ(UnitsOfTicks(1), 32);
+  EXPECT_EQ(UnitsOfTicks(1.0 / 32 + 0.001), 1);
+  EXPECT_EQ(UnitsOfTicks(0.001), 1);
+  EXPECT_EQ(UnitsOfTicks(0), 0);
+  EXPECT_EQ(UnitsOfTicks(-1), 0);
+  const Playback p = Play({{1000, 1}, {1000, 0.001}, {kSilence, 1}});
+  EXPECT_EQ(p.start_frame.at(3), std::llround(IdealFrame(1 + 1.0 / 32, kRate)));
+}
+
+TEST(ToneSynthCut, EndsTheSoundingToneWithAShortFadeAndDropsTheWaitingOne) {
+  ToneSynth synth(kRate);
+  synth.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(10)});
+  std::vector<float> before(4800);
+  synth.Render(before.data(), 4800, 1);
+  synth.Queue({.id = 2, .frequency = 600, .units = UnitsOfTicks(5)});
+  synth.Cut();
+  EXPECT_FALSE(synth.IsPlaying());
+  EXPECT_FALSE(synth.HasWaiting());
+
+  std::vector<float> after(4800);
+  synth.Render(after.data(), 4800, 1);
+  EXPECT_EQ(synth.started_id(), 1u);  // the waiting tone never started
+  const int ramp = synth.ramp_frames();
+  EXPECT_GT(std::abs(after[0]) + std::abs(after[1]) + std::abs(after[2]), 0.0f) << "faded, not chopped";
+  for (int i = ramp; i < 4800; ++i) ASSERT_EQ(after[i], 0.0f) << "still sounding " << i << " frames after the cut";
+  // No click: the fade never steps further than the running tone itself does.
+  std::vector<float> joined(before);
+  joined.insert(joined.end(), after.begin(), after.end());
+  EXPECT_LE(LargestStep(joined, 4800 - 100, 4800 + ramp), LargestStep(joined, 2000, 4000) * 1.001);
+
+  // The next request does not wait for the rest of the cut tone.
+  synth.Queue({.id = 3, .frequency = 800, .units = UnitsOfTicks(1)});
+  EXPECT_EQ(synth.started_id(), 3u);
+}
+
+TEST(ToneSynthShape, RisesAndFallsOverAboutFiveMillisecondsWithSilenceAround) {
+  // 1000 Hz at 48 kHz: one cycle is 48 frames, so the envelope is read per cycle.
+  const Playback p = Play({{kSilence, 1}, {1000, 3}, {kSilence, 2}});
+  const std::int64_t start = p.start_frame.at(2);
+  const std::int64_t end = p.start_frame.at(3);
+  const int ramp = ToneSynth(kRate).ramp_frames();
+  EXPECT_NEAR(ramp, 0.005 * kRate, 1);
+  for (std::int64_t i = 0; i < start; ++i) ASSERT_EQ(p.samples[i], 0.0f) << i;
+  for (std::size_t i = end + ramp; i < p.samples.size(); ++i) ASSERT_EQ(p.samples[i], 0.0f) << i;
+
+  const auto loudest = [&](std::int64_t from, std::int64_t to) {
+    return Envelope(std::vector<float>(p.samples.begin() + from, p.samples.begin() + to), to - from)[0];
+  };
+  const double full = ToneVoice::kVolume;
+  EXPECT_LT(loudest(start, start + 24), 0.03 * full) << "no hard start";
+  for (std::int64_t at = start + 48; at + 48 <= start + ramp; at += 48) {
+    EXPECT_GT(loudest(at, at + 48), loudest(at - 48, at)) << "rising " << at - start << " frames in";
+  }
+  EXPECT_NEAR(loudest(start + ramp, start + ramp + 48), full, 0.01 * full) << "risen after a ramp";
+  EXPECT_NEAR(loudest(end - 48, end), full, 0.01 * full) << "full level up to the end";
+  EXPECT_GT(loudest(end + ramp / 2 - 24, end + ramp / 2 + 24), 0.4 * full) << "falls after the end";
+  EXPECT_LT(loudest(end + ramp - 24, end + ramp), 0.03 * full) << "fallen a ramp after the end";
+}
+
+struct JoinCase {
+  const char* name;
+  double frequency;
+  std::vector<double> pieces;  // back-to-back tones of that frequency
+  friend void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ToneSynthJoin : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(ToneSynthJoin, AdjacentTonesOfOneFrequencySoundAsOneWithoutDipOrClick) {
+  const JoinCase& c = GetParam();
+  std::vector<PlannedTone> plan;
+  for (const double ticks : c.pieces) plan.push_back({c.frequency, ticks});
+  plan.push_back({kSilence, 1});
+  const Playback p = Play(plan);
+  const int ramp = ToneSynth(kRate).ramp_frames();
+  const std::size_t period = static_cast<std::size_t>(std::ceil(kRate / c.frequency));
+  const std::int64_t first = p.start_frame.at(1);
+  const std::int64_t last_end = p.start_frame.at(plan.size());
+  // Steady level from the end of the rise to the end of the last piece, joins included.
+  const std::vector<float> held(p.samples.begin() + first + ramp, p.samples.begin() + last_end);
+  const std::vector<double> level = Envelope(held, period);
+  ASSERT_GE(level.size(), 3u);
+  const auto [low, high] = std::minmax_element(level.begin(), level.end() - 1);
+  EXPECT_GT(*low, 0.98 * *high) << "a dip at a join";
+  // The waveform runs on in phase across every join: no step larger than inside a piece.
+  const double inside = LargestStep(p.samples, first + ramp, p.start_frame.at(2));
+  for (std::size_t id = 2; id <= c.pieces.size(); ++id) {
+    const std::int64_t join = p.start_frame.at(id);
+    EXPECT_LE(LargestStep(p.samples, join - 2, join + 2), inside * 1.01) << "join before piece " << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ToneSynthJoin,
+                         ::testing::Values(JoinCase{"TwoDits", 1000, {1, 1}},
+                                           JoinCase{"HeldStraightKey", 1000, {1, 1, 1, 1, 1, 1, 1, 1}},
+                                           JoinCase{"Hum", 37, {1, 1, 1, 1, 1, 1}},
+                                           JoinCase{"SweepStep", 400, {2, 1}}),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(ToneSynthShape, AChangeOfPitchInARunDoesNotJumpWhateverThePhaseAtTheJoin) {
+  // Like the finishing sweep's first steps, from a harmonic-rich low tone to a plain one and back;
+  // pieces of odd lengths put the joins at ever other phases of the waveform.
+  std::vector<PlannedTone> plan;
+  for (int i = 0; i < 40; ++i) plan.push_back({i % 2 == 0 ? 40.0 : 540.0, 0.37 + 0.011 * i});
+  plan.push_back({kSilence, 1});
+  const Playback p = Play(plan);
+  const int ramp = ToneSynth(kRate).ramp_frames();
+  double inside = 0;  // the steepest the two waveforms ever get away from a join
+  for (std::uint64_t id = 1; id < plan.size(); ++id) {
+    inside = std::max(inside, LargestStep(p.samples, p.start_frame.at(id) + ramp, p.start_frame.at(id + 1) - 2));
+  }
+  // Nothing steeper at a join, nor while the harmonics change over (which, done wrong, either
+  // jumps or lends the new pitch harmonics past the Nyquist limit).
+  for (std::uint64_t id = 2; id < plan.size(); ++id) {
+    const std::int64_t join = p.start_frame.at(id);
+    EXPECT_LE(LargestStep(p.samples, join - 2, join + ramp), inside * 1.01) << "click after the join before tone " << id;
+  }
+}
+
+TEST(ToneSynthShape, SilenceToneAndTonesAboveHearingSoundNothing) {
+  for (const double hz : {kSilence, 24000.0, 20000.0, 16500.0, 0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
+    const Playback p = Play({{hz, 2}});
+    EXPECT_EQ(LargestStep(p.samples, 0, static_cast<std::int64_t>(p.samples.size())), 0.0) << hz << " Hz";
+    EXPECT_EQ(p.end_frame, std::llround(IdealFrame(2, kRate))) << "takes its time: " << hz << " Hz";
+  }
+  // The top of the audible range is still heard, and a low sample rate mutes what it cannot carry.
+  EXPECT_GT(LargestStep(Play({{15000, 2}}).samples, 0, 5000), 0.0);
+  EXPECT_EQ(LargestStep(Play({{12000, 2}}, 22050).samples, 0, 5000), 0.0);
+}
+
+TEST(ToneSynthShape, LowTonesCarrySquareWaveHarmonicsAndHighTonesArePureSines) {
+  // `before` sounds first, straight into the measured tone.
+  const auto harmonic_ratio = [](double hz, int k, double before = kSilence) {
+    const Playback p = Play({{before, 1}, {hz, 40}});
+    const std::vector<float> steady(p.samples.begin() + kRate / 2, p.samples.begin() + kRate / 2 + kRate);
+    return ToneMagnitude(steady, k * hz, kRate) / ToneMagnitude(steady, hz, kRate);
+  };
+  EXPECT_NEAR(harmonic_ratio(37, 3), 1.0 / 3, 0.02) << "the hum's third harmonic";
+  EXPECT_NEAR(harmonic_ratio(37, 5), 1.0 / 5, 0.02);
+  EXPECT_NEAR(harmonic_ratio(80, 3), 1.0 / 3, 0.02) << "the tuning chirp";
+  EXPECT_LT(harmonic_ratio(37, 2), 0.01) << "odd harmonics only";
+  EXPECT_LT(harmonic_ratio(37, 83), 0.001) << "band-limited: nothing above 3 kHz";
+  EXPECT_LT(harmonic_ratio(1000, 3), 0.001) << "a Morse tone is a plain sine";
+  EXPECT_LT(harmonic_ratio(400, 3), 0.001);
+  // Pitches that follow one another without a break take on each other's harmonics in full.
+  EXPECT_LT(harmonic_ratio(1000, 3, 40), 0.001) << "after the sweep's 40 Hz";
+  EXPECT_NEAR(harmonic_ratio(50, 3, 80), 1.0 / 3, 0.02) << "the chirp's second tone";
+}
+
+}  // namespace
+}  // namespace veka
