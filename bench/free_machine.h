@@ -19,16 +19,17 @@ class FreeMachine : public Machine {
     key_ = KeyToken();
     return key;
   }
+  void WaitForInput(double) override {}
   void Tone(double, double) override {}
   void Delay(std::chrono::microseconds) override {}
   LocalDateTime Now() override { return {}; }
-  std::unique_ptr<ByteSource> OpenForReading(const std::string&, std::string& why_not) override {
-    why_not = "no files here";
-    return nullptr;
+  Result<std::unique_ptr<ByteSource>> OpenForReading(const std::string&) override {
+    return Result<std::unique_ptr<ByteSource>>::Failure("no files here");
   }
-  std::string BeginShiftWatch() override { return "no shift state here"; }
+  Result<Done> BeginShiftWatch() override { return Result<Done>::Failure("no shift state here"); }
   std::uint16_t ShiftState() override { return 0; }
   void EndShiftWatch() override {}
+  std::uint64_t RunSalt() override { return 0; }
 
  private:
   KeyToken key_;

@@ -113,7 +113,7 @@ Step Act(App& app, const KeyToken& key) {
   } else if (key.IsChar('0')) {
     return Step::kLeave;
   } else {
-    MoveMenuCursor(app);
+    MoveMenuCursor(app, key);
     WrapHighlight(app, kLastEntry);
   }
   return Step::kRedrawEntries;
@@ -127,7 +127,6 @@ void AdvancedMenu(App& app) {
     Step step = Step::kRedrawEntries;
     while (step == Step::kRedrawEntries) {
       const KeyToken key = EnterAsHighlightedDigit(app, ReadNonEmptyKey(app));
-      app.last_key = key;
       step = Act(app, key);
       if (step == Step::kRedrawEntries) DrawEntries(app);
     }

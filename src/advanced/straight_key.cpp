@@ -19,7 +19,7 @@ constexpr std::size_t kNoticeWidth = 79;
 // screen is left, the watch ends.
 class ShiftWatch {
  public:
-  explicit ShiftWatch(Services& services) : services_(services), why_not_(services.BeginShiftWatch()) {}
+  explicit ShiftWatch(Services& services) : services_(services), why_not_(services.BeginShiftWatch().why_not()) {}
   ~ShiftWatch() { services_.EndShiftWatch(); }
   ShiftWatch(const ShiftWatch&) = delete;
   ShiftWatch& operator=(const ShiftWatch&) = delete;

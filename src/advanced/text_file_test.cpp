@@ -164,16 +164,15 @@ void TextFileTest(App& app, TextOrder order) {
     s.ClearScreen();
     return;
   }
-  std::string why_not;
-  std::optional<TextFile> file = s.OpenForReading(*name, why_not);
+  Result<TextFile> file = s.OpenForReading(*name);
   if (!file) {
-    ShowOpenFailure(app, why_not);
+    ShowOpenFailure(app, file.why_not());
     return;
   }
   s.ClearScreen();
-  SendFile(app, *file, order);
+  SendFile(app, file.value(), order);
   // Leaving the scope would close it too, also when a signal unwinds through here.
-  file->Close();
+  file.value().Close();
 }
 
 }  // namespace veka

@@ -93,7 +93,7 @@ Next Act(App& app, const KeyToken& key) {
     DrawToggleEntry(app);
     return Next::kPromptOnly;
   } else {
-    MoveMenuCursor(app);
+    MoveMenuCursor(app, key);
     WrapHighlight(app, kLastEntry);
     return Next::kRedrawEntries;
   }

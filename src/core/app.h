@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/key_token.h"
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/tables.h"
@@ -16,8 +15,6 @@ struct App {
   Tables tables;
   // The entry shown in inverse colours, shared by every menu.
   int highlighted = 0;
-  // The key token the running menu loop read last.
-  KeyToken last_key;
 };
 
 }  // namespace veka

@@ -2,6 +2,18 @@
 
 namespace veka {
 
+namespace {
+constexpr int kFirstBeyondAscii = 128;
+}  // namespace
+
+int Cp437OfTyped(char32_t character) {
+  if (character < kFirstBeyondAscii) return -1;
+  for (int code = kFirstBeyondAscii; code < static_cast<int>(kCp437ToUnicode.size()); ++code) {
+    if (kCp437ToUnicode[static_cast<std::size_t>(code)] == character) return code;
+  }
+  return -1;
+}
+
 std::string Cp437ToUtf8(unsigned char c) {
   const char32_t u = kCp437ToUnicode[c];
   std::string out;

@@ -41,6 +41,10 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The code page 437 code of a typed character beyond ASCII (é is 130, £ 156), or -1 when the PC
+// had no such character. The symbols that the PC showed for the control codes are never typed.
+int Cp437OfTyped(char32_t character);
+
 // The UTF-8 form of one code page 437 byte.
 std::string Cp437ToUtf8(unsigned char c);
 // The UTF-8 form of a code page 437 text.

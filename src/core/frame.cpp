@@ -43,30 +43,21 @@ void ShowReturnToMenuPrompt(App& app) {
 }
 
 void WaitForF1(App& app) {
-  while (!app.services.ReadKey().IsF1()) {
+  while (!app.services.WaitForKey().IsF1()) {
   }
 }
 
-void WaitForAnyKey(App& app) {
-  while (app.services.ReadKey().empty()) {
-  }
-}
+void WaitForAnyKey(App& app) { app.services.WaitForKey(); }
 
-KeyToken ReadNonEmptyKey(App& app) {
-  KeyToken key;
-  while ((key = app.services.ReadKey()).empty()) {
-  }
-  app.last_key = key;
-  return key;
-}
+KeyToken ReadNonEmptyKey(App& app) { return app.services.WaitForKey(); }
 
 KeyToken EnterAsHighlightedDigit(const App& app, const KeyToken& key) {
   if (!key.IsChar(kEnter)) return key;
   return KeyToken::Char(static_cast<unsigned char>('0' + app.highlighted));
 }
 
-void MoveMenuCursor(App& app) {
-  switch (app.last_key.ScanCode()) {
+void MoveMenuCursor(App& app, const KeyToken& key) {
+  switch (key.ScanCode()) {
     case kUpArrow:
     case kLeftArrow:
       --app.highlighted;

@@ -34,12 +34,12 @@ void ShowReturnToMenuPrompt(App& app);
 void WaitForF1(App& app);
 // Reads keys until one arrives; its token is not used.
 void WaitForAnyKey(App& app);
-// Reads keys until one is not empty and remembers it as the last key.
+// Reads keys until one is not empty.
 KeyToken ReadNonEmptyKey(App& app);
 // Enter stands for the digit of the highlighted entry; any other key is itself.
 KeyToken EnterAsHighlightedDigit(const App& app, const KeyToken& key);
-// The arrow keys in the last key move the highlight; the menu keeps it in range.
-void MoveMenuCursor(App& app);
+// An arrow key moves the highlight; the menu keeps it in range.
+void MoveMenuCursor(App& app, const KeyToken& key);
 // The highlight kept within 0..last, wrapping at both ends.
 void WrapHighlight(App& app, int last_entry);
 

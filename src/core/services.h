@@ -9,6 +9,7 @@
 #include "core/key_token.h"
 #include "core/machine.h"
 #include "core/random.h"
+#include "core/result.h"
 #include "core/text_file.h"
 #include "core/text_screen.h"
 
@@ -40,10 +41,16 @@ class Services {
   const TextScreen& screen() const { return screen_; }
 
   // Keyboard.
+  // The oldest waiting key, or an empty token at once.
   KeyToken ReadKey();
+  // Reads keys until one is not empty, waiting in between.
+  KeyToken WaitForKey();
+  // Waits until a key is waiting or the time is up, whichever comes first.
+  void WaitForInput(double at_most_ticks);
   // Shows "? ", takes a line with echo and moves to the next row; nullopt when F1 cancels it.
+  // The line stays on its row: when it grows longer than the room left, its end is shown.
   std::optional<std::string> ReadLine();
-  std::string BeginShiftWatch() { return machine_.BeginShiftWatch(); }
+  Result<Done> BeginShiftWatch() { return machine_.BeginShiftWatch(); }
   std::uint16_t ShiftState() { return machine_.ShiftState(); }
   void EndShiftWatch() { machine_.EndShiftWatch(); }
 
@@ -64,13 +71,17 @@ class Services {
   // Random numbers.
   double Random() { return random_.Next(); }
   int Draw(int n) { return random_.Draw(n); }
-  void Reseed(std::int64_t seed) { random_.Reseed(seed); }
+  // The seed is mixed with the machine's salt, so two runs at the same pace draw differently.
+  void Reseed(std::int64_t seed);
 
-  // Files. Nullopt with a plain-words reason when the file cannot be read.
-  std::optional<TextFile> OpenForReading(const std::string& name, std::string& why_not);
+  // Files. Fails with a plain-words reason when the file cannot be read.
+  Result<TextFile> OpenForReading(const std::string& name);
 
  private:
   void PresentIfChanged();
+  // Shows as much of the line's end as fits from first_column on; `shown` is how many
+  // characters are on the row now.
+  void ShowLineEnd(const std::string& line, int row, int first_column, std::size_t& shown);
 
   Machine& machine_;
   TextScreen screen_;

@@ -24,8 +24,18 @@ void TextScreen::ClearScreen() {
 }
 
 void TextScreen::PlaceCursor(int row, int column) {
-  row_ = std::clamp(row, 1, kScreenRows);
-  column_ = std::clamp(column, 1, kScreenColumns);
+  const int new_row = std::clamp(row, 1, kScreenRows);
+  const int new_column = std::clamp(column, 1, kScreenColumns);
+  // A visible cursor that moves is a change to show; a hidden one is not.
+  if (cursor_shown_ && (new_row != row_ || new_column != column_)) ++version_;
+  row_ = new_row;
+  column_ = new_column;
+}
+
+void TextScreen::ShowCursor(bool shown) {
+  if (shown == cursor_shown_) return;
+  cursor_shown_ = shown;
+  ++version_;
 }
 
 Cell& TextScreen::CellAt(int row, int column) {
@@ -44,6 +54,7 @@ std::string TextScreen::Text(int row, int first_column, int last_column) const {
 }
 
 void TextScreen::LineBreak() {
+  if (cursor_shown_) ++version_;
   column_ = 1;
   if (row_ < kLastScrollingRow) {
     ++row_;
@@ -62,7 +73,8 @@ void TextScreen::PutChar(unsigned char c) {
   Cell& cell = CellAt(row_, column_);
   const Cell written{c, fg_, bg_};
   // Rewriting what is already there (a clock that has not moved) is no change to show.
-  if (!(cell == written)) {
+  // A visible cursor moves on with every character, which is a change to show.
+  if (!(cell == written) || cursor_shown_) {
     cell = written;
     ++version_;
   }

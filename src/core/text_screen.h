@@ -31,6 +31,10 @@ class TextScreen {
   void PrintNumber(double value, bool line_break);
   void PrintNumberFormatted(double value);
 
+  // Whether the cursor is to be seen (while a line is typed); the PC hid it otherwise.
+  void ShowCursor(bool shown);
+  bool CursorShown() const { return cursor_shown_; }
+
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
   int Foreground() const { return fg_; }
@@ -55,6 +59,7 @@ class TextScreen {
   std::uint8_t fg_ = 7;
   std::uint8_t bg_ = 0;
   std::uint8_t border_ = 0;
+  bool cursor_shown_ = false;
   std::uint64_t version_ = 0;
 };
 

@@ -55,7 +55,7 @@ Step Act(App& app, const KeyToken& key) {
   } else if (key.IsChar('6')) {
     Receiver(app);
   } else {
-    MoveMenuCursor(app);
+    MoveMenuCursor(app, key);
     WrapHighlight(app, kLastEntry);
     return Step::kRedrawEntries;
   }
@@ -73,7 +73,6 @@ void HamMenu(App& app) {
     while (step == Step::kRedrawEntries) {
       DrawEntries(app);
       const KeyToken key = EnterAsHighlightedDigit(app, ReadNonEmptyKey(app));
-      app.last_key = key;
       step = Act(app, key);
     }
     // Leaving goes back to the main menu's own loop, which draws itself from the start.

@@ -1,6 +1,5 @@
 #include "ham/note_pad.h"
 
-#include <chrono>
 #include <string>
 
 namespace veka {
@@ -15,14 +14,12 @@ constexpr int kKeysColumn = 18;
 constexpr int kTimeColumn = 10;
 constexpr int kDateColumn = 67;
 constexpr int kTabWidth = 8;
-constexpr unsigned char kFirstNonAscii = 128;
 constexpr char kBlock = static_cast<char>(178);
 
-// An idle pass ends with a plain wait: the loop then costs next to nothing while the user
-// listens, a key waits at most one pass, and counting passes times the blink steadily.
+// An idle pass ends with a wait for a key of at most this long: the loop then costs next to
+// nothing while the user listens, a key is taken the moment it comes, and counting the passes
+// times the blink steadily.
 constexpr double kIdlePassTicks = 0.9;
-constexpr std::chrono::microseconds kIdlePass{
-    static_cast<long long>(kIdlePassTicks / kTicksPerSecond * 1e6 + 0.5)};
 // Ten passes shown and ten hidden: a little under one blink a second.
 constexpr int kPassesPerBlinkPhase = 10;
 
@@ -66,12 +63,12 @@ void StepBack(Services& s, Position at) {
 }
 
 // Writes a typed key at the cursor. Enter starts the next row and Tab moves to the next stop of
-// eight columns; other control characters show as the PC's own symbols for them. Keys that are no
-// characters (extended keys, the function keys) write nothing.
+// eight columns; other control characters show as the PC's own symbols for them, and every
+// character beyond ASCII as itself. Keys that are no characters (extended keys, the function keys)
+// write nothing.
 void Write(Services& s, const KeyToken& key, Position at) {
-  if (key.size() != 1) return;
+  if (!key.IsCharacter()) return;
   const unsigned char c = static_cast<unsigned char>(key.First());
-  if (c == 0 || c >= kFirstNonAscii) return;
   if (c == kBackspace) {
     StepBack(s, at);
   } else if (c == kEnter) {
@@ -97,7 +94,7 @@ void NotePad(App& app) {
     const KeyToken key = s.ReadKey();
     if (key.empty()) {
       // The wait is where the screen is seen, so the block is taken away only when a key came.
-      s.Delay(kIdlePass);
+      s.WaitForInput(kIdlePassTicks);
       blink_pass = (blink_pass + 1) % (2 * kPassesPerBlinkPhase);
       continue;
     }
@@ -105,7 +102,7 @@ void NotePad(App& app) {
     // The block stays in sight while the user types.
     blink_pass = 0;
     if (key.IsF1()) return;
-    if (key.IsChar(kF2)) {
+    if (key.FunctionKeyNumber() == 2) {
       DrawEmptyPad(app);
       continue;
     }

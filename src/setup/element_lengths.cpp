@@ -122,7 +122,6 @@ NextMenu ElementLengths(App& app) {
       if (step == Step::kRedrawEntries) DrawEntries(app);
       DrawBars(app);
       const KeyToken key = EnterAsHighlightedDigit(app, ReadNonEmptyKey(app));
-      app.last_key = key;
       if (key.IsF1()) {
         app.services.CutSound();
         return NextMenu::kMainMenu;
@@ -135,7 +134,7 @@ NextMenu ElementLengths(App& app) {
       } else if (entry > 0) {
         step = ChangeLength(app, entry);
       } else {
-        MoveMenuCursor(app);
+        MoveMenuCursor(app, key);
         WrapHighlight(app, kLastEntry);
         step = Step::kRedrawEntries;
       }

@@ -92,7 +92,7 @@ Step Act(App& app, const KeyToken& key) {
     Toggle(app.settings.ShowTime);
   } else {
     StepColors(app, key);
-    MoveMenuCursor(app);
+    MoveMenuCursor(app, key);
     WrapHighlight(app, kLastEntry);
   }
   return Step::kRedrawEntries;
@@ -108,7 +108,6 @@ void SetupMenu(App& app) {
     while (step == Step::kRedrawEntries) {
       DrawMenu(app);
       const KeyToken key = EnterAsHighlightedDigit(app, ReadNonEmptyKey(app));
-      app.last_key = key;
       step = Act(app, key);
     }
     if (step == Step::kLeave) return;

@@ -53,7 +53,7 @@ void DrawEntries(App& app) {
   app.services.PrintAt(20, 15, "                  Enter Your Selection");
 }
 
-// Polls with the clock running until a key arrives; counts the empty polls.
+// Waits with the clock running until a key arrives; counts the looks without a key.
 KeyToken WaitWithClock(App& app, int& idle_count) {
   Services& s = app.services;
   const Settings& settings = app.settings;
@@ -68,6 +68,7 @@ KeyToken WaitWithClock(App& app, int& idle_count) {
     KeyToken key = s.ReadKey();
     if (!key.empty()) return key;
     ++idle_count;
+    s.WaitForInput(kClockLookTicks);
   }
 }
 
@@ -96,7 +97,7 @@ MenuStep Act(App& app, const KeyToken& key) {
   } else if (const int f = key.FunctionKeyNumber(); f >= 1 && f <= kLastEntry) {
     HelpScreen(app, f);
   } else {
-    MoveMenuCursor(app);
+    MoveMenuCursor(app, key);
     WrapHighlight(app, kLastEntry);
     return MenuStep::kRedrawEntries;
   }
@@ -116,7 +117,6 @@ void MainMenu(App& app) {
       DrawEntries(app);
       const KeyToken key = EnterAsHighlightedDigit(app, WaitWithClock(app, idle_count));
       app.services.Reseed(idle_count);
-      app.last_key = key;
       step = Act(app, key);
     }
     if (step == MenuStep::kExit) {

@@ -48,11 +48,12 @@ void ExpectWholeTicksAt1000Hz(const TestRig& rig) {
   }
 }
 
-// The tone follows the key one to two ticks late.
+// The tone follows the key one to two ticks late: the key is sampled once a tick, and the tone
+// starts after the tick in which it was seen.
 void ExpectFollows(const KeyDown& tone, const KeyDown& key) {
-  EXPECT_GT(tone.from, key.from + 1);
+  EXPECT_GE(tone.from, key.from + 1);
   EXPECT_LE(tone.from, key.from + 2);
-  EXPECT_GT(tone.to, key.to + 1);
+  EXPECT_GE(tone.to, key.to + 1);
   EXPECT_LE(tone.to, key.to + 2);
 }
 

@@ -78,8 +78,7 @@ TEST(MoveMenuCursor, UpAndLeftGoBackDownAndRightGoForward) {
   for (const Case& c : cases) {
     TestRig rig;
     rig.app.highlighted = 3;
-    rig.app.last_key = c.key;
-    MoveMenuCursor(rig.app);
+    MoveMenuCursor(rig.app, c.key);
     EXPECT_EQ(rig.app.highlighted, 3 + c.change) << c.key.bytes().size();
   }
 }

@@ -52,10 +52,20 @@ TEST(ReadLine, FunctionKeysArrowsAndControlCharactersNeverEnterTheLine) {
   rig.vm.PressChar(kTab);
   rig.vm.PressChar(kEscape);
   rig.vm.PressChar(1);
-  rig.vm.PressChar(200);
   rig.vm.Type("b");
   rig.vm.PressChar(kEnter);
   EXPECT_EQ(ReadLineAt(rig, 5, 10), "ab");
+}
+
+TEST(ReadLine, TakesAndEchoesTheCharactersOfCodePage437BeyondAscii) {
+  TestRig rig;
+  rig.vm.Type("caf");
+  rig.vm.PressChar(130);  // é
+  rig.vm.PressChar(133);  // à, on the code of F1: typed, it is a letter
+  rig.vm.PressChar(225);  // ß
+  rig.vm.PressChar(kEnter);
+  EXPECT_EQ(ReadLineAt(rig, 5, 10), "caf\x82\x85\xE1");
+  EXPECT_TRUE(HasTextAt(rig.screen(), 5, 10, "? caféàß"));
 }
 
 TEST(ReadLine, F1CancelsTheLine) {

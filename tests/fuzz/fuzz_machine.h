@@ -35,6 +35,8 @@ class FuzzMachine : public testing::VirtualMachine {
   static constexpr double kMaxTicksWithoutPoll = 20 * 60 * kTicksPerSecond;
   static constexpr std::size_t kKeysRemembered = 30;
   static constexpr int kMainMenuRetries = 9;
+  // The time an idle user lets pass at a wait.
+  static constexpr double kIdleStepTicks = 0.5;
 
   // Types up to `budget` keys from `keys`, as the program asks for them.
   FuzzMachine(std::atomic<std::uint64_t>& progress, RandomKeys& keys, std::uint64_t budget)
@@ -62,6 +64,15 @@ class FuzzMachine : public testing::VirtualMachine {
     recent_.push_back(key);
     if (recent_.size() > kKeysRemembered) recent_.pop_front();
     return key;
+  }
+
+  // The user may type at any wait; one who types nothing lets a little time pass, so screens
+  // that wait without a limit still come back to poll.
+  void WaitForInput(double at_most_ticks) override {
+    ++progress_;
+    if (!KeysLeft()) TypeSome();
+    if (!KeysLeft() && keys_typed_ >= budget_) throw SessionOver{};
+    VirtualMachine::WaitForInput(KeysLeft() ? at_most_ticks : std::min(at_most_ticks, kIdleStepTicks));
   }
 
   void Tone(double frequency, double ticks) override {

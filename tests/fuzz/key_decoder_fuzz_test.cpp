@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "core/key_token.h"
 
 namespace veka {
@@ -68,11 +69,18 @@ std::string Show(const KeyToken& key) {
 
 // A token the program may see: one ASCII character (not NUL), one function key code, or 0 and a
 // scan code.
+// A character of code page 437 (never NUL), a function key, or 0 and a scan code.
 bool IsAProgramToken(const KeyToken& key) {
   if (key.size() == 2) return key.First() == 0;
   if (key.size() != 1) return false;
-  const int c = key.First();
-  return (c >= 1 && c <= 127) || (c >= kF1 && c <= kF10);
+  if (key.FunctionKeyNumber() != 0) return key.First() >= kF1 && key.First() <= kF10;
+  return key.IsCharacter() && key.First() >= 1;
+}
+
+std::vector<KeyToken> Tokens(const std::vector<DecodedKey>& keys) {
+  std::vector<KeyToken> tokens;
+  for (const DecodedKey& key : keys) tokens.push_back(key.token);
+  return tokens;
 }
 
 TEST(KeyDecoderFuzz, AnyInputGivesOnlyProgramTokensAndAQuietSpellLetsTheNextLetterThrough) {
@@ -95,7 +103,7 @@ TEST(KeyDecoderFuzz, AnyInputGivesOnlyProgramTokensAndAQuietSpellLetsTheNextLett
         ASSERT_GT(*deadline, now) << "seed " << seed << ": a deadline already past after Advance";
         ASSERT_LE(*deadline - now, KeyDecoder::kAliasWindow + milliseconds(1)) << "seed " << seed;
       }
-      for (const KeyToken& key : decoder.TakeKeys()) {
+      for (const KeyToken& key : Tokens(decoder.TakeKeys())) {
         ASSERT_TRUE(IsAProgramToken(key)) << "seed " << seed << ", step " << step << ": token " << Show(key);
         ++tokens;
       }
@@ -108,11 +116,11 @@ TEST(KeyDecoderFuzz, AnyInputGivesOnlyProgramTokensAndAQuietSpellLetsTheNextLett
     EXPECT_FALSE(decoder.Deadline()) << "seed " << seed << ": still waiting after two quiet seconds";
     decoder.Feed(U'x', now);
     decoder.Advance(now + std::chrono::seconds(2));
-    EXPECT_EQ(decoder.TakeKeys(), std::vector<KeyToken>{KeyToken::Char('x')}) << "seed " << seed;
+    EXPECT_EQ(Tokens(decoder.TakeKeys()), std::vector<KeyToken>{KeyToken::Char('x')}) << "seed " << seed;
   }
 }
 
-TEST(KeyDecoderFuzz, WithoutEscapeEveryAsciiCharacterArrivesAsItselfAndNothingElseDoes) {
+TEST(KeyDecoderFuzz, WithoutEscapeEveryCharacterOfCodePage437ArrivesAsItsCodeAndNothingElseDoes) {
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
     TerminalNoise noise(seed);
     KeyDecoder decoder;
@@ -126,10 +134,12 @@ TEST(KeyDecoderFuzz, WithoutEscapeEveryAsciiCharacterArrivesAsItselfAndNothingEl
         want.push_back(KeyToken::Char(kBackspace));
       } else if (c >= 1 && c <= 0x7E) {
         want.push_back(KeyToken::Char(static_cast<unsigned char>(c)));
+      } else if (const int code = Cp437OfTyped(c); code >= 0) {
+        want.push_back(KeyToken::Char(static_cast<unsigned char>(code)));
       }
     }
     decoder.Advance(now + std::chrono::seconds(3));
-    ASSERT_EQ(decoder.TakeKeys(), want) << "seed " << seed;
+    ASSERT_EQ(Tokens(decoder.TakeKeys()), want) << "seed " << seed;
   }
 }
 

@@ -152,17 +152,23 @@ TEST(NotePad, KeysMoveThePositionAsTheyShould) {
        },
        {1, 3},
        {{{1, 1}, "AB"}}},
-      {"F3 to F10 and characters outside ASCII write nothing",
+      {"F3 to F10 write nothing",
        [](PadRig& r) {
          r.vm.Type("A");
          for (int f = 3; f <= 10; ++f) r.vm.PressF(f);
-         r.vm.PressChar(0xE0);
-         r.vm.PressChar(0xFF);
-         r.vm.PressChar(128);
          r.vm.Type("B");
        },
        {1, 3},
        {{{1, 1}, "AB"}}},
+      {"characters beyond ASCII are written, à too although it shares its code with F1",
+       [](PadRig& r) {
+         r.vm.PressChar(130);  // é
+         r.vm.PressChar(133);  // à
+         r.vm.PressChar(156);  // £
+         r.vm.PressChar(225);  // ß
+       },
+       {1, 5},
+       {{{1, 1}, "éà£ß"}}},
       {"Tab goes on to the next stop of eight columns",
        [](PadRig& r) {
          r.vm.PressChar(kTab);

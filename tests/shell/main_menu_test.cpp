@@ -171,8 +171,8 @@ TEST(MainMenu, TheBeginnersCourseRunsWithoutEchoAndTheFlagComesBack) {
   }
 }
 
-// The random sequence is reseeded from the number of empty polls, so the same idle time always
-// gives the same draws and a different one gives others.
+// The random sequence is reseeded from the number of looks at the clock without a key, so the
+// same idle time always gives the same draws and a different one gives others.
 TEST(MainMenu, TheIdleTimeBeforeAKeySeedsTheRandomSequence) {
   auto draws_after_idle = [](double key_tick) {
     MenuRig rig;
@@ -185,11 +185,10 @@ TEST(MainMenu, TheIdleTimeBeforeAKeySeedsTheRandomSequence) {
 }
 
 TEST(MainMenu, TheIdleCountWrapsFrom32767ToMinus32767) {
-  // A menu left waiting for exactly 32768 empty polls is seeded like one that counted on from
-  // -32767; check the wrap by the seeds the two give.
+  // A menu left waiting for exactly 32768 looks is seeded like one that counted on from -32767;
+  // check the wrap by the seeds the two give.
   MenuRig long_wait;
-  const double poll = testing::VirtualMachine::kPollStep;
-  long_wait.vm.PressAt(32768 * poll - poll / 2, KeyToken::Char('9'));
+  long_wait.vm.PressAt(32768 * kClockLookTicks - kClockLookTicks / 2, KeyToken::Char('9'));
   ASSERT_TRUE(long_wait.Idle());
   const double after_wrap = long_wait.app.services.Random();
   Random expected(-32767);

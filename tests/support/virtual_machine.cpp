@@ -79,28 +79,56 @@ KeyToken VirtualMachine::PollKey() {
   TypeDueKeys();
   if (!queue_.empty()) {
     idle_since_last_key_ = 0;
+    empty_polls_in_a_row_ = 0;
     return queue_.Pop();
   }
-  now_ += kPollStep;
   if (!KeysLeft() && end_runs_at_ >= 0 && now_ >= end_runs_at_) {
     throw KeysRanOut("the key script was used up and the run's end time has come");
   }
-  if (!KeysLeft()) {
-    idle_since_last_key_ += kPollStep;
+  if (++empty_polls_in_a_row_ > kMostEmptyPollsInARow) {
+    std::ostringstream what;
+    what << "the program polled " << empty_polls_in_a_row_
+         << " times in a row without waiting, sounding or delaying (virtual tick " << now_ << ")";
+    throw BusyLoop(what.str());
+  }
+  return {};
+}
+
+double VirtualMachine::NextKeyDue() const {
+  if (!KeysLeft()) return kNoTimeLimit;
+  return std::max(now_, script_[next_key_].due);
+}
+
+void VirtualMachine::WaitForInput(double at_most_ticks) {
+  if (wait_observer_) wait_observer_();
+  ++waits_;
+  TimePasses();
+  TypeDueKeys();
+  if (!queue_.empty()) return;
+  if (!KeysLeft() && end_runs_at_ >= 0 && now_ >= end_runs_at_) {
+    throw KeysRanOut("the key script was used up and the run's end time has come");
+  }
+  double until = std::min(NextKeyDue(), now_ + std::max(0.0, at_most_ticks));
+  if (!KeysLeft() && end_runs_at_ >= 0) until = std::min(until, std::max(now_, end_runs_at_));
+  // A run given an end time may wait as long as it likes before that.
+  if (!KeysLeft() && end_runs_at_ < 0) {
+    idle_since_last_key_ += until - now_;
     if (idle_since_last_key_ > kGraceTicks) {
       std::ostringstream what;
       what << "the key script was used up and the program kept waiting for a key (virtual tick "
-           << now_ << ", " << polls_ << " polls)";
+           << now_ << ", " << polls_ << " polls, " << waits_ << " waits)";
       throw KeysRanOut(what.str());
     }
   }
+  now_ = until;
   if (now_ > kLongestRunTicks) throw KeysRanOut("the program ran ten virtual hours without ending");
-  return {};
+  TypeDueKeys();
 }
 
 void VirtualMachine::Tone(double frequency, double ticks) {
   if (wait_observer_) wait_observer_();
   idle_since_last_key_ = 0;
+  TimePasses();
   if (ticks <= 0) {
     // Cut what sounds now and forget the rest.
     if (!tones_.empty() && sounding_end_ > now_) {
@@ -122,6 +150,7 @@ void VirtualMachine::Tone(double frequency, double ticks) {
 void VirtualMachine::Delay(std::chrono::microseconds duration) {
   if (wait_observer_) wait_observer_();
   idle_since_last_key_ = 0;
+  TimePasses();
   delayed_us_ += static_cast<std::uint64_t>(duration.count());
   now_ += static_cast<double>(duration.count()) * 1e-6 * kTicksPerSecond;
 }
@@ -141,23 +170,18 @@ LocalDateTime VirtualMachine::Now() {
           static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())};
 }
 
-std::unique_ptr<ByteSource> VirtualMachine::OpenForReading(const std::string& name, std::string& why_not) {
-  if (auto bad = unreadable_.find(name); bad != unreadable_.end()) {
-    why_not = bad->second;
-    return nullptr;
-  }
+Result<std::unique_ptr<ByteSource>> VirtualMachine::OpenForReading(const std::string& name) {
+  using Opened = Result<std::unique_ptr<ByteSource>>;
+  if (auto bad = unreadable_.find(name); bad != unreadable_.end()) return Opened::Failure(bad->second);
   auto file = files_.find(name);
-  if (file == files_.end()) {
-    why_not = "There is no file named " + name;
-    return nullptr;
-  }
-  return std::make_unique<StringSource>(file->second);
+  if (file == files_.end()) return Opened::Failure("There is no file named " + name);
+  return Opened::Ok(std::make_unique<StringSource>(file->second));
 }
 
-std::string VirtualMachine::BeginShiftWatch() {
-  if (shift_unavailable_) return *shift_unavailable_;
+Result<Done> VirtualMachine::BeginShiftWatch() {
+  if (shift_unavailable_) return Result<Done>::Failure(*shift_unavailable_);
   shift_watch_active_ = true;
-  return {};
+  return Result<Done>::Ok({});
 }
 
 std::uint16_t VirtualMachine::ShiftState() {

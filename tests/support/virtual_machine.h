@@ -23,16 +23,25 @@ struct LoggedTone {
   double start = 0;      // ticks since the machine started
   double frequency = 0;  // Hz; kSilence for silence
   double duration = 0;   // ticks, shortened when a later request cut it
-  bool IsSilence() const { return frequency >= kSilence; }
+  bool IsSilence() const { return !Sounds(frequency); }
 };
 
-// The PC made of memory: a virtual clock that runs only through tones, delays and polls.
+// Thrown when a screen polls again and again without ever waiting, sounding or delaying: a loop
+// that would spin on a real machine.
+class BusyLoop : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The PC made of memory: a virtual clock that runs only through tones, delays and waits for
+// input. A key poll costs no time, as on the real machines.
 class VirtualMachine : public Machine {
  public:
-  // Virtual time an empty poll costs.
-  static constexpr double kPollStep = 0.01;
-  // How long a screen may keep polling once every scripted key is used up.
+  // How long a screen may keep waiting for input once every scripted key is used up.
   static constexpr double kGraceTicks = 200;
+  // Empty polls in a row, with no wait, tone or delay between them, that count as spinning. Far
+  // more than a screen makes on its own (a megabyte of a file without one character to send).
+  static constexpr int kMostEmptyPollsInARow = 5'000'000;
 
   VirtualMachine();
 
@@ -59,9 +68,10 @@ class VirtualMachine : public Machine {
   void SetShiftUnavailable(std::string why) { shift_unavailable_ = std::move(why); }
   // Keep a copy of the presented screen with every tone started.
   void SnapshotScreensAtTones(bool on) { snapshot_at_tones_ = on; }
-  // From this virtual time on, a key poll with the script used up ends the run as if the keys
-  // had run out. For screens that keep sounding while they wait (the receiver's hum), which the
-  // grace period never catches.
+  // From this virtual time on, a key poll or a wait with the script used up ends the run as if
+  // the keys had run out, and until then the program may wait as long as it likes. For screens
+  // that keep sounding while they wait (the receiver's hum), which the grace period never
+  // catches, and for screens that wait for minutes.
   void EndRunsAt(double tick) { end_runs_at_ = tick; }
   // Called at every key poll, tone request and delay, for tests that follow the program's state
   // over time.
@@ -76,6 +86,8 @@ class VirtualMachine : public Machine {
   const TextScreen& presented() const { return presented_; }
   int presents() const { return presents_; }
   int polls() const { return polls_; }
+  // Calls of WaitForInput, so a test sees where the program idles and where it never does.
+  int waits() const { return waits_; }
   bool shift_watch_active() const { return shift_watch_active_; }
   std::uint64_t delayed_microseconds() const { return delayed_us_; }
   // When the last requested tone ends.
@@ -84,13 +96,16 @@ class VirtualMachine : public Machine {
   // --- Machine ---
   void Present(const TextScreen& screen) override;
   KeyToken PollKey() override;
+  void WaitForInput(double at_most_ticks) override;
   void Tone(double frequency, double ticks) override;
   void Delay(std::chrono::microseconds duration) override;
   LocalDateTime Now() override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& name, std::string& why_not) override;
-  std::string BeginShiftWatch() override;
+  Result<std::unique_ptr<ByteSource>> OpenForReading(const std::string& name) override;
+  Result<Done> BeginShiftWatch() override;
   std::uint16_t ShiftState() override;
   void EndShiftWatch() override { shift_watch_active_ = false; }
+  // Fixed, so that every test draws the same numbers.
+  std::uint64_t RunSalt() override { return 0; }
 
  private:
   struct ScriptedKey {
@@ -102,6 +117,9 @@ class VirtualMachine : public Machine {
     std::uint16_t state;
   };
   void TypeDueKeys();
+  // When the next scripted key comes: now for an untimed one, never when there is none.
+  double NextKeyDue() const;
+  void TimePasses() { empty_polls_in_a_row_ = 0; }
 
   double now_ = 0;
   double sounding_end_ = 0;
@@ -117,6 +135,8 @@ class VirtualMachine : public Machine {
   TextScreen presented_;
   int presents_ = 0;
   int polls_ = 0;
+  int waits_ = 0;
+  int empty_polls_in_a_row_ = 0;
   std::uint64_t delayed_us_ = 0;
 
   LocalDateTime start_time_{2026, 12, 22, 10, 0, 0};

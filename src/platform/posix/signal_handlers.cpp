@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/posix/termination.h"
@@ -15,23 +16,30 @@ namespace veka {
 namespace {
 
 // How long a requested end may take before a further signal forces it.
-constexpr long long kPatienceNanoseconds = 2'000'000'000;
+constexpr std::uint32_t kPatienceMilliseconds = 2000;
 constexpr int kStatusAfterSignal = 128;
 
+// A lock-free atomic is the one kind of shared state a signal handler may touch, on every target
+// (32-bit ones included, where wider atomics may take a lock).
+static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 std::atomic<bool> suspend_requested{false};
 std::atomic<bool> continued{false};
-std::atomic<long long> end_requested_at{0};
+std::atomic<std::uint32_t> end_requested_at{0};
 
-long long MonotonicNanoseconds() {
+// The monotonic clock in milliseconds, wrapping every 49 days; differences taken in the same
+// unsigned arithmetic stay right across the wrap.
+std::uint32_t MonotonicMilliseconds() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000 +
+                                    static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000);
 }
 
 void OnEndingSignal(int signal_number) {
-  const long long now = MonotonicNanoseconds();
+  const std::uint32_t now = MonotonicMilliseconds();
   if (TerminationSignal() != 0) {
-    if (now - end_requested_at.load() > kPatienceNanoseconds) {
+    if (static_cast<std::uint32_t>(now - end_requested_at.load()) > kPatienceMilliseconds) {
       RescueTerminal();
       ::_exit(kStatusAfterSignal + signal_number);
     }

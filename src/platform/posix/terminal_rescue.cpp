@@ -21,6 +21,7 @@ struct Rescue {
   std::size_t reset_length = 0;
 };
 Rescue rescue;
+static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<bool> armed{false};
 std::atomic<bool> kitty_pushed{false};
 

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
+
+#include "core/tone_rules.h"
 
 namespace veka {
 
@@ -13,18 +16,19 @@ namespace veka {
 // long the run.
 inline constexpr std::int64_t kUnitsPerTick = 32;
 
-// A tick is 10/182 s, so a unit is 10 / (182 * 32) s = 5 / 2912 s.
-inline constexpr std::int64_t kUnitTimeNumerator = 5;
-inline constexpr std::int64_t kUnitTimeDenominator = 2912;
-
-// Longer requests are shortened to this (about 13 days), which keeps every sum far from overflow.
-inline constexpr double kLongestToneTicks = 2.0e7;
+// A unit is the tick's fraction of a second divided by kUnitsPerTick, in lowest terms
+// (10 / (182 * 32) s = 5 / 2912 s).
+inline constexpr std::int64_t kUnitTimeNumerator =
+    kTickSecondsNumerator / std::gcd(kTickSecondsNumerator, kTickSecondsDenominator * kUnitsPerTick);
+inline constexpr std::int64_t kUnitTimeDenominator =
+    kTickSecondsDenominator * kUnitsPerTick /
+    std::gcd(kTickSecondsNumerator, kTickSecondsDenominator * kUnitsPerTick);
 
 // A duration in ticks to the nearest unit; anything not positive (NaN included) is 0. A positive
 // duration lasts at least one unit: only a request of 0 means "stop".
 inline std::int64_t UnitsOfTicks(double ticks) {
   if (!(ticks > 0)) return 0;
-  const double units = std::min(ticks, kLongestToneTicks) * static_cast<double>(kUnitsPerTick);
+  const double units = ClampToneTicks(ticks) * static_cast<double>(kUnitsPerTick);
   return std::max<std::int64_t>(1, std::llround(units));
 }
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/tone_rules.h"
+
 namespace veka {
 
 namespace {
 
 constexpr double kRampSeconds = 0.005;
-// Tones above this are past what a trainee hears; the silence tone (32767 Hz) is far above it.
-constexpr double kHighestAudible = 16000;
 // Below the first frequency a tone gets the full set of square-wave harmonics, above the second
 // none; in between they fade, so moving the pitch never changes the sound abruptly.
 constexpr double kFullHarmonicsBelow = 120;
@@ -32,7 +32,7 @@ ToneVoice::ToneVoice(int sample_rate)
 }
 
 bool ToneVoice::IsAudible(double frequency, int sample_rate) {
-  return frequency > 0 && frequency <= kHighestAudible && frequency < 0.5 * sample_rate;
+  return Sounds(frequency) && frequency < 0.5 * sample_rate;
 }
 
 ToneVoice::Overtones ToneVoice::OvertonesFor(double frequency) const {

@@ -16,8 +16,8 @@ class ToneVoice {
  public:
   explicit ToneVoice(int sample_rate);
 
-  // Whether a frequency can sound at this sample rate: silence tones and anything above hearing
-  // (or at the Nyquist limit and above) sound nothing.
+  // Whether a frequency can sound at this sample rate: what does not Sound, and anything at the
+  // Nyquist limit and above, sounds nothing.
   static bool IsAudible(double frequency, int sample_rate);
 
   // Key down at this frequency from the next sample on; while already sounding, the pitch changes

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/cp437.h"
+
 namespace veka {
 
 namespace {
@@ -26,6 +28,7 @@ int FunctionKeyOfDigit(int digit) { return digit == '0' ? 10 : digit - '0'; }
 }  // namespace
 
 void KeyDecoder::Feed(char32_t c, Time now) {
+  if (in_paste_) paste_heard_at_ = now;
   switch (state_) {
     case State::kGround:
       Ground(c, now);
@@ -96,10 +99,13 @@ void KeyDecoder::Ground(char32_t c, Time now) {
     Emit(KeyToken::Char(kBackspace), now);
     return;
   }
-  // Anything outside ASCII never becomes a token: 133..142 are the function keys. A NUL would
-  // look like the first half of an extended key, so it is dropped too.
-  if (c == 0 || c > kLastPrintable) return;
-  Emit(KeyToken::Char(static_cast<unsigned char>(c)), now);
+  // A NUL would look like the first half of an extended key.
+  if (c == 0) return;
+  if (c <= kLastPrintable) {
+    Emit(KeyToken::Char(static_cast<unsigned char>(c)), now);
+    return;
+  }
+  if (const int code = Cp437OfTyped(c); code >= 0) Emit(KeyToken::Char(static_cast<unsigned char>(code)), now);
 }
 
 void KeyDecoder::FeedKey(const KeyToken& key, Time now) {
@@ -137,30 +143,46 @@ void KeyDecoder::Apply(const SequenceMeaning& meaning, Time now) {
     case SequenceMeaning::Kind::kDeviceAttributes:
       device_attributes_ = true;
       return;
+    case SequenceMeaning::Kind::kPasteStart:
+      in_paste_ = true;
+      paste_heard_at_ = now;
+      return;
+    case SequenceMeaning::Kind::kPasteEnd:
+      in_paste_ = false;
+      return;
   }
 }
 
 void KeyDecoder::EscapeKey(Time now) {
   if (pending_escape_) DeliverPendingEscape();
+  if (in_paste_) {
+    keys_.push_back({KeyToken::Char(kEscape), true});
+    return;
+  }
   pending_escape_ = now;
 }
 
 void KeyDecoder::Emit(const KeyToken& key, Time now) {
+  if (in_paste_) {
+    if (pending_escape_) DeliverPendingEscape();
+    keys_.push_back({key, true});
+    return;
+  }
   if (pending_escape_) {
     const int c = key.size() == 1 ? key.First() : -1;
     if (c >= '0' && c <= '9' && now - *pending_escape_ <= kAliasWindow) {
       pending_escape_.reset();
-      keys_.push_back(KeyToken::FunctionKey(FunctionKeyOfDigit(c)));
+      keys_.push_back({KeyToken::FunctionKey(FunctionKeyOfDigit(c)), false});
       return;
     }
     DeliverPendingEscape();
   }
-  keys_.push_back(key);
+  keys_.push_back({key, false});
 }
 
 void KeyDecoder::DeliverPendingEscape() {
   pending_escape_.reset();
-  keys_.push_back(KeyToken::Char(kEscape));
+  keys_.push_back({KeyToken::Char(kEscape), false});
 }
 
 void KeyDecoder::Advance(Time now) {
@@ -170,6 +192,8 @@ void KeyDecoder::Advance(Time now) {
   // A sequence that never ends (a cut connection) is dropped, so typing goes on.
   if (in_sequence && now - sequence_started_ > kAliasWindow) state_ = State::kGround;
   if (pending_escape_ && now - *pending_escape_ > kAliasWindow) DeliverPendingEscape();
+  // A paste whose end mark never came (a cut connection) ends; typing counts as typing again.
+  if (in_paste_ && now - paste_heard_at_ > kAliasWindow) in_paste_ = false;
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::Deadline() const {
@@ -181,11 +205,12 @@ std::optional<KeyDecoder::Time> KeyDecoder::Deadline() const {
     consider(sequence_started_ + kAliasWindow + kJustAfter);
   }
   if (pending_escape_) consider(*pending_escape_ + kAliasWindow + kJustAfter);
+  if (in_paste_) consider(paste_heard_at_ + kAliasWindow + kJustAfter);
   return deadline;
 }
 
-std::vector<KeyToken> KeyDecoder::TakeKeys() {
-  std::vector<KeyToken> keys;
+std::vector<DecodedKey> KeyDecoder::TakeKeys() {
+  std::vector<DecodedKey> keys;
   keys.swap(keys_);
   return keys;
 }

@@ -19,6 +19,14 @@ namespace veka {
 // for themselves (Alt with the digit sends the same two bytes at once). Escape sequences the
 // terminal library did not know are parsed here (cursor and function keys of many terminals, and
 // the key events of the kitty keyboard protocol); unknown ones are swallowed, never typed.
+// Characters beyond ASCII give their code page 437 code, or nothing when the PC had none. Text
+// between the bracketed paste marks comes out marked as pasted, Escape and digits as themselves.
+struct DecodedKey {
+  KeyToken token;
+  bool pasted = false;
+  friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
+};
+
 class KeyDecoder {
  public:
   using Time = std::chrono::steady_clock::time_point;
@@ -38,7 +46,7 @@ class KeyDecoder {
   std::optional<Time> Deadline() const;
 
   // The tokens decoded so far, oldest first; taking them empties the list.
-  std::vector<KeyToken> TakeKeys();
+  std::vector<DecodedKey> TakeKeys();
 
   // The modifier keys held and the lock states, as PC shift bits, from kitty protocol events.
   std::uint16_t KittyShiftBits() const { return held_bits_ | lock_bits_; }
@@ -68,7 +76,9 @@ class KeyDecoder {
   bool sequence_too_long_ = false;
 
   std::optional<Time> pending_escape_;
-  std::vector<KeyToken> keys_;
+  std::vector<DecodedKey> keys_;
+  bool in_paste_ = false;
+  Time paste_heard_at_{};
 
   std::uint16_t held_bits_ = 0;
   std::uint16_t lock_bits_ = 0;

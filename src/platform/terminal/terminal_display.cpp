@@ -86,7 +86,21 @@ void TerminalDisplay::Draw(bool everything) {
     DrawNotice(rows, columns);
     // The cells under the notice are not what drawn_ says; they are redrawn when it ends.
   }
+  PlaceTerminalCursor();
   Flush();
+}
+
+void TerminalDisplay::PlaceTerminalCursor() {
+  const bool shown = latest_.CursorShown() && placement_.fits;
+  if (shown != cursor_visible_) {
+    curs_set(shown ? 1 : 0);
+    cursor_visible_ = shown;
+  }
+  // With leaveok the terminal's cursor stays wherever drawing left it, which costs nothing.
+  leaveok(stdscr, shown ? FALSE : TRUE);
+  if (shown) {
+    wmove(stdscr, placement_.top + latest_.CursorRow() - 1, placement_.left + latest_.CursorColumn() - 1);
+  }
 }
 
 void TerminalDisplay::DrawCell(int row, int column, const Cell& cell) {

@@ -38,6 +38,8 @@ class TerminalDisplay {
   void DrawSurround();
   void DrawTooSmall(int rows, int columns);
   void DrawNotice(int rows, int columns);
+  // Shows the terminal's cursor on the PC's while the screen shows one, else hides it.
+  void PlaceTerminalCursor();
   short PairFor(int foreground, int background);
   static void Flush();
 
@@ -47,6 +49,7 @@ class TerminalDisplay {
   bool drawn_valid_ = false;
   int drawn_border_ = -1;
   ScreenPlacement placement_;
+  bool cursor_visible_ = false;
 
   std::string notice_;
   Time notice_until_{};

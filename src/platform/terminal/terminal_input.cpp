@@ -1,8 +1,11 @@
 #include "platform/terminal/terminal_input.h"
 
 #include <poll.h>
+#include <time.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -31,10 +34,18 @@ bool TerminalInput::Drain(KeyDecoder& decoder, KeyDecoder::Time now) {
   }
 }
 
-void TerminalInput::Wait(std::chrono::milliseconds at_most) {
+void TerminalInput::Wait(KeyDecoder::Time now, KeyDecoder::Time until) {
   pollfd terminal{STDIN_FILENO, POLLIN, 0};
-  const int timeout = static_cast<int>(std::max<long long>(0, at_most.count()));
-  if (::poll(&terminal, 1, timeout) <= 0) return;
+  timespec timeout{};
+  const timespec* limit = nullptr;
+  if (until != KeyDecoder::Time::max()) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(until - now, KeyDecoder::Time::duration::zero()));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    timeout.tv_sec = static_cast<time_t>(seconds.count());
+    timeout.tv_nsec = static_cast<long>((left - seconds).count());
+    limit = &timeout;
+  }
+  if (::ppoll(&terminal, 1, limit, nullptr) <= 0) return;
   // Without this, a closed terminal would make every poll return at once: a busy loop.
   if ((terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) RequestTermination(SIGHUP);
 }

@@ -11,9 +11,10 @@ class TerminalInput {
  public:
   // Everything waiting, into the decoder. True when the terminal's size changed.
   static bool Drain(KeyDecoder& decoder, KeyDecoder::Time now);
-  // Sleeps until the terminal has something to read or the time is up; a signal ends it early.
-  // A terminal that has gone away (its window closed) counts as a hang-up signal.
-  static void Wait(std::chrono::milliseconds at_most);
+  // Sleeps until the terminal has something to read or `until` has come (never, for the time
+  // point's max); a signal ends it early. A terminal that has gone away (its window closed)
+  // counts as a hang-up signal.
+  static void Wait(KeyDecoder::Time now, KeyDecoder::Time until);
 };
 
 }  // namespace veka

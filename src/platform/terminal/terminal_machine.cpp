@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_machine.h"
 
 #include <pthread.h>
+#include <sys/random.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "core/key_queue.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/portaudio/open_output.h"
@@ -33,13 +35,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// An empty poll right after another one sleeps this long at most, unless a key comes first:
-// an idle menu then costs almost nothing, and a key still counts the moment it arrives. A
-// clock on the screen moves on at most this late.
-constexpr milliseconds kIdleWait{100};
-// A program that polls twice between two tones must still ask for the next tone before the last
-// one has run out; an idle wait ends this long before that at the latest.
-constexpr milliseconds kToneLead{10};
 constexpr std::chrono::seconds kNoticeTime{6};
 constexpr milliseconds kKittyAnswerWait{500};
 constexpr milliseconds kDelaySlice{50};
@@ -61,9 +56,16 @@ constexpr unsigned char kCtrlC = 3;
 constexpr unsigned char kCtrlBackslash = 28;
 constexpr unsigned char kCtrlZ = 26;
 
-milliseconds Until(Clock::time_point now, Clock::time_point then) {
-  if (then <= now) return milliseconds(0);
-  return std::chrono::ceil<milliseconds>(then - now);
+// Waits this long or longer have no end: the program waits for a key only.
+constexpr double kLongestWaitTicks = 1e9;
+
+// The run's salt for the random draws, from the system's entropy; the steady clock and the
+// process id where the system gives none.
+std::uint64_t DrawRunSalt() {
+  std::uint64_t salt = 0;
+  if (::getrandom(&salt, sizeof salt, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof salt)) return salt;
+  return static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()) ^
+         (static_cast<std::uint64_t>(::getpid()) << 32);
 }
 
 class CursesMachine final : public TerminalMachine {
@@ -73,15 +75,15 @@ class CursesMachine final : public TerminalMachine {
 
   void Present(const TextScreen& screen) override { display_->Present(screen); }
   KeyToken PollKey() override;
+  void WaitForInput(double at_most_ticks) override;
   void Tone(double frequency, double ticks) override;
   void Delay(std::chrono::microseconds duration) override;
   LocalDateTime Now() override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& name, std::string& why_not) override {
-    return OpenFileForReading(name, why_not);
-  }
-  std::string BeginShiftWatch() override;
+  Result<std::unique_ptr<ByteSource>> OpenForReading(const std::string& name) override;
+  Result<Done> BeginShiftWatch() override;
   std::uint16_t ShiftState() override;
   void EndShiftWatch() override;
+  std::uint64_t RunSalt() override { return salt_; }
   std::string FarewellNotes() const override;
 
  private:
@@ -89,10 +91,13 @@ class CursesMachine final : public TerminalMachine {
 
   void ServiceSignals();
   void Suspend();
-  void Pump();
-  void Accept(const KeyToken& key);
+  // Reads what the terminal sent; keys that come while the program waits for them are all kept.
+  void Pump(bool waiting_for_keys);
+  void Accept(const KeyToken& key, bool waiting_for_keys);
   void TakeAudioNotice(Clock::time_point now);
-  milliseconds IdleWait(Clock::time_point now) const;
+  // When something needs the machine's attention while it waits: an Escape to deliver, a notice
+  // to take away. Max when nothing does.
+  Clock::time_point NextChore() const;
   bool TerminalSpeaksKitty();
   void PushKittyFlags();
   void PopKittyFlags();
@@ -103,10 +108,7 @@ class CursesMachine final : public TerminalMachine {
   std::optional<TerminalDisplay> display_;
   KeyDecoder decoder_;
   KeyQueue queue_;
-  // Set by a key poll, cleared by a tone or a delay that takes time.
-  bool polled_since_other_work_ = false;
-  // When the last tone requested ends, as far as the program can tell.
-  Clock::time_point sound_ends_{};
+  std::uint64_t salt_ = DrawRunSalt();
   std::unique_ptr<ShiftSource> shift_source_;
   bool kitty_flags_pushed_ = false;
   // The PC's Insert toggle, switched by the Insert key like the BIOS did.
@@ -153,16 +155,16 @@ void CursesMachine::Suspend() {
   display_->RepaintTerminal();
 }
 
-void CursesMachine::Pump() {
+void CursesMachine::Pump(bool waiting_for_keys) {
   const Clock::time_point now = Clock::now();
   if (TerminalInput::Drain(decoder_, now)) display_->RedrawAll();
   decoder_.Advance(now);
-  for (const KeyToken& key : decoder_.TakeKeys()) Accept(key);
+  for (const DecodedKey& key : decoder_.TakeKeys()) Accept(key.token, waiting_for_keys || key.pasted);
   TakeAudioNotice(now);
   display_->Tick(now);
 }
 
-void CursesMachine::Accept(const KeyToken& key) {
+void CursesMachine::Accept(const KeyToken& key, bool waiting_for_keys) {
   if (kitty_flags_pushed_) {
     const int signal_number = key.IsChar(kCtrlC)           ? SIGINT
                               : key.IsChar(kCtrlBackslash) ? SIGQUIT
@@ -174,7 +176,13 @@ void CursesMachine::Accept(const KeyToken& key) {
     }
   }
   if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
-  queue_.Push(key);  // a full queue drops the key, as the PC's keyboard buffer did
+  // Keys typed one by one while the program is busy fill the PC's buffer and the rest are lost;
+  // a paste, or keys that come together while the program waits for them, are all kept.
+  if (waiting_for_keys) {
+    queue_.PushKept(key);
+  } else {
+    queue_.Push(key);
+  }
 }
 
 void CursesMachine::TakeAudioNotice(Clock::time_point now) {
@@ -186,46 +194,48 @@ void CursesMachine::TakeAudioNotice(Clock::time_point now) {
   display_->ShowNotice(notice, now + kNoticeTime);
 }
 
-milliseconds CursesMachine::IdleWait(Clock::time_point now) const {
-  milliseconds wait = kIdleWait;
-  if (const auto deadline = decoder_.Deadline()) wait = std::min(wait, Until(now, *deadline));
-  if (const auto ends = display_->NoticeEnds()) wait = std::min(wait, Until(now, *ends));
-  if (now < sound_ends_) {
-    const Clock::time_point wake = sound_ends_ - kToneLead;
-    wait = std::min(wait, Until(now, wake > now ? wake : sound_ends_));
-  }
-  return wait;
+Clock::time_point CursesMachine::NextChore() const {
+  Clock::time_point next = Clock::time_point::max();
+  if (const auto deadline = decoder_.Deadline()) next = std::min(next, *deadline);
+  if (const auto ends = display_->NoticeEnds()) next = std::min(next, *ends);
+  return next;
 }
 
 KeyToken CursesMachine::PollKey() {
   ServiceSignals();
-  // The first empty poll after a tone or a delay returns at once, so a loop that polls between
-  // tones never loses time; polls in a row wait on the terminal instead of spinning. Every read
-  // empties the terminal library's own buffer, so waiting on the descriptor misses nothing.
-  if (queue_.empty() && polled_since_other_work_) {
-    TerminalInput::Wait(IdleWait(Clock::now()));
-    ServiceSignals();
-  }
-  Pump();
-  polled_since_other_work_ = true;
+  Pump(false);
   return queue_.Pop();
+}
+
+void CursesMachine::WaitForInput(double at_most_ticks) {
+  ServiceSignals();
+  Pump(true);
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point give_up =
+      at_most_ticks >= kLongestWaitTicks
+          ? Clock::time_point::max()
+          : start + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(std::max(0.0, at_most_ticks) / kTicksPerSecond));
+  while (queue_.empty()) {
+    const Clock::time_point now = Clock::now();
+    if (now >= give_up) return;
+    // Every read empties the terminal library's own buffer, so waiting on the descriptor
+    // misses nothing; a signal ends the wait early and is seen at once.
+    TerminalInput::Wait(now, std::min(give_up, NextChore()));
+    ServiceSignals();
+    Pump(true);
+  }
 }
 
 void CursesMachine::Tone(double frequency, double ticks) {
   ServiceSignals();
-  // Only a tone that takes time paces a loop; one that cuts the sound returns at once.
-  if (ticks > 0) polled_since_other_work_ = false;
   audio_->Tone(frequency, ticks);
-  // The tone has just started (or the sound was cut).
-  sound_ends_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(ticks / kTicksPerSecond));
   ServiceSignals();
-  Pump();
+  Pump(false);
 }
 
 void CursesMachine::Delay(std::chrono::microseconds duration) {
   ServiceSignals();
-  if (duration.count() > 0) polled_since_other_work_ = false;
   const Clock::time_point end = Clock::now() + duration;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     const auto slice = std::min<Clock::duration>(end - now, kDelaySlice);
@@ -252,20 +262,22 @@ bool CursesMachine::TerminalSpeaksKitty() {
   const Clock::time_point give_up = Clock::now() + kKittyAnswerWait;
   bool kitty = false;
   for (;;) {
-    Pump();
+    Pump(false);
     kitty = decoder_.TakeKittyFlagsReply() || kitty;
     if (decoder_.TakeDeviceAttributesReply()) return kitty;
     const Clock::time_point now = Clock::now();
     if (now >= give_up) return kitty;
-    TerminalInput::Wait(std::min(kIdleWait, Until(now, give_up)));
+    TerminalInput::Wait(now, std::min(give_up, NextChore()));
     ThrowIfTerminationRequested();
   }
 }
 
 void CursesMachine::PushKittyFlags() {
-  TerminalSession::WriteRaw(kKittyPush);
-  kitty_flags_pushed_ = true;
+  // Marked before the sequence goes out: a forced end in between then pops flags that were
+  // perhaps never pushed, which is harmless, instead of leaving the terminal in that mode.
   SetKittyFlagsPushed(true);
+  kitty_flags_pushed_ = true;
+  TerminalSession::WriteRaw(kKittyPush);
   decoder_.ResetKittyState();
 }
 
@@ -276,23 +288,31 @@ void CursesMachine::PopKittyFlags() {
   decoder_.ResetKittyState();
 }
 
-std::string CursesMachine::BeginShiftWatch() {
+Result<Done> CursesMachine::BeginShiftWatch() {
   EndShiftWatch();
-  if ((shift_source_ = OpenConsoleShift(STDIN_FILENO)) != nullptr) return "";
+  if ((shift_source_ = OpenConsoleShift(STDIN_FILENO)) != nullptr) return Result<Done>::Ok({});
   if (TerminalSpeaksKitty()) {
     PushKittyFlags();
-    return "";
+    return Result<Done>::Ok({});
   }
   std::string x11_why_not;
   shift_source_ = OpenX11Shift(x11_why_not);
   // libX11 may have written to the terminal while it tried.
   display_->RepaintTerminal();
-  if (shift_source_ != nullptr) return "";
-  return kNoShiftSource;
+  if (shift_source_ != nullptr) return Result<Done>::Ok({});
+  return Result<Done>::Failure(kNoShiftSource);
+}
+
+Result<std::unique_ptr<ByteSource>> CursesMachine::OpenForReading(const std::string& name) {
+  // Names are typed in code page 437; the system's file names are UTF-8.
+  std::string why_not;
+  std::unique_ptr<ByteSource> bytes = OpenFileForReading(Cp437ToUtf8(name), why_not);
+  if (bytes == nullptr) return Result<std::unique_ptr<ByteSource>>::Failure(why_not);
+  return Result<std::unique_ptr<ByteSource>>::Ok(std::move(bytes));
 }
 
 std::uint16_t CursesMachine::ShiftState() {
-  Pump();
+  Pump(false);
   std::uint16_t bits = insert_bit_;
   if (shift_source_ != nullptr) {
     bits |= shift_source_->Read();

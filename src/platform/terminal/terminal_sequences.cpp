@@ -3,7 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "core/cp437.h"
 #include "core/machine.h"
+#include "core/pc_keys.h"
 
 namespace veka {
 
@@ -17,7 +19,9 @@ constexpr int kAbsent = -1;
 
 // The modifier field is 1 plus these bits.
 constexpr int kModShift = 1;
+constexpr int kModAlt = 2;
 constexpr int kModCtrl = 4;
+constexpr int kModMeta = 8;
 constexpr int kModCapsLock = 64;
 constexpr int kModNumLock = 128;
 
@@ -30,7 +34,7 @@ constexpr int kKittyEnter = 13;
 constexpr int kKittyTab = 9;
 constexpr int kKittyBackspace = 127;
 constexpr int kKittyF1 = 57364;
-constexpr int kKittyF10 = 57373;
+constexpr int kKittyF12 = 57375;
 constexpr int kKittyKeypad0 = 57399;
 constexpr int kKittyKeypad9 = 57408;
 constexpr int kKittyKeypadEnter = 57414;
@@ -87,6 +91,19 @@ SequenceMeaning WithLocks(SequenceMeaning meaning, const Fields& fields) {
   return meaning;
 }
 
+// Bracketed paste marks: ESC [ 200 ~ before the pasted text, ESC [ 201 ~ after it.
+constexpr int kPasteStartNumber = 200;
+constexpr int kPasteEndNumber = 201;
+
+// The modifier the PC would have seen with a function or cursor key.
+KeyModifier ModifierOf(const Fields& fields) {
+  const int bits = ModifierBits(fields);
+  if ((bits & (kModAlt | kModMeta)) != 0) return KeyModifier::kAlt;
+  if ((bits & kModCtrl) != 0) return KeyModifier::kCtrl;
+  if ((bits & kModShift) != 0) return KeyModifier::kShift;
+  return KeyModifier::kNone;
+}
+
 SequenceMeaning Key(KeyToken key) {
   SequenceMeaning meaning;
   meaning.kind = Kind::kKey;
@@ -100,44 +117,55 @@ SequenceMeaning Pressed(KeyToken key, const Fields& fields) {
   return WithLocks(Key(std::move(key)), fields);
 }
 
-// The PC's cursor keys and the keys that share their codes, by the final byte.
+// The PC's cursor keys and the keys that share their codes, by the final byte, with the modifier
+// the sequence carries.
 SequenceMeaning CursorKey(char final_byte, const Fields& fields) {
+  const KeyModifier modifier = ModifierOf(fields);
+  auto cursor = [&](unsigned char scan_code) { return Pressed(PcCursorKey(scan_code, modifier), fields); };
+  auto function = [&](int n) { return Pressed(PcFunctionKey(n, modifier), fields); };
   switch (final_byte) {
-    case 'A': return Pressed(KeyToken::Extended(kUpArrow), fields);
-    case 'B': return Pressed(KeyToken::Extended(kDownArrow), fields);
-    case 'C': return Pressed(KeyToken::Extended(kRightArrow), fields);
-    case 'D': return Pressed(KeyToken::Extended(kLeftArrow), fields);
-    case 'H': return Pressed(KeyToken::Extended(kHomeKey), fields);
-    case 'F': return Pressed(KeyToken::Extended(kEndKey), fields);
-    case 'P': return Pressed(KeyToken::FunctionKey(1), fields);
-    case 'Q': return Pressed(KeyToken::FunctionKey(2), fields);
-    case 'R': return Pressed(KeyToken::FunctionKey(3), fields);
-    case 'S': return Pressed(KeyToken::FunctionKey(4), fields);
+    case 'A': return cursor(kUpArrow);
+    case 'B': return cursor(kDownArrow);
+    case 'C': return cursor(kRightArrow);
+    case 'D': return cursor(kLeftArrow);
+    case 'H': return cursor(kHomeKey);
+    case 'F': return cursor(kEndKey);
+    case 'P': return function(1);
+    case 'Q': return function(2);
+    case 'R': return function(3);
+    case 'S': return function(4);
     case 'M': return Pressed(KeyToken::Char(kEnter), fields);  // keypad Enter
     default: return {};
   }
 }
 
-// ESC [ number ~ : the editing keys and F1..F12 of VT220-style terminals.
+// ESC [ number ~ : the editing keys and F1..F12 of VT220-style terminals, with their modifier,
+// and the bracketed paste marks.
 SequenceMeaning TildeKey(const Fields& fields) {
   struct Code {
     int number;
-    KeyToken key;
+    bool function_key;
+    int key;  // the function key's number, or the scan code of an editing key
   };
-  static const std::array<Code, 18> kCodes = {{
-      {1, KeyToken::Extended(kHomeKey)},      {2, KeyToken::Extended(kInsertKey)},
-      {3, KeyToken::Extended(kDeleteKey)},    {4, KeyToken::Extended(kEndKey)},
-      {5, KeyToken::Extended(kPageUpKey)},    {6, KeyToken::Extended(kPageDownKey)},
-      {7, KeyToken::Extended(kHomeKey)},      {8, KeyToken::Extended(kEndKey)},
-      {11, KeyToken::FunctionKey(1)},         {12, KeyToken::FunctionKey(2)},
-      {13, KeyToken::FunctionKey(3)},         {14, KeyToken::FunctionKey(4)},
-      {15, KeyToken::FunctionKey(5)},         {17, KeyToken::FunctionKey(6)},
-      {18, KeyToken::FunctionKey(7)},         {19, KeyToken::FunctionKey(8)},
-      {20, KeyToken::FunctionKey(9)},         {21, KeyToken::FunctionKey(10)},
+  static constexpr std::array<Code, 20> kCodes = {{
+      {1, false, kHomeKey},    {2, false, kInsertKey},   {3, false, kDeleteKey}, {4, false, kEndKey},
+      {5, false, kPageUpKey},  {6, false, kPageDownKey}, {7, false, kHomeKey},   {8, false, kEndKey},
+      {11, true, 1},           {12, true, 2},            {13, true, 3},          {14, true, 4},
+      {15, true, 5},           {17, true, 6},            {18, true, 7},          {19, true, 8},
+      {20, true, 9},           {21, true, 10},           {23, true, 11},         {24, true, 12},
   }};
   const int number = FieldAt(fields, 0, 0, kAbsent);
+  if (number == kPasteStartNumber || number == kPasteEndNumber) {
+    SequenceMeaning meaning;
+    meaning.kind = number == kPasteStartNumber ? Kind::kPasteStart : Kind::kPasteEnd;
+    return meaning;
+  }
+  const KeyModifier modifier = ModifierOf(fields);
   for (const Code& code : kCodes) {
-    if (code.number == number) return Pressed(code.key, fields);
+    if (code.number != number) continue;
+    return Pressed(code.function_key ? PcFunctionKey(code.key, modifier)
+                                     : PcCursorKey(static_cast<unsigned char>(code.key), modifier),
+                   fields);
   }
   return WithLocks(SequenceMeaning{}, fields);
 }
@@ -195,6 +223,12 @@ KeyToken TextKey(int code, const Fields& fields) {
   return KeyToken::Char(static_cast<unsigned char>(c));
 }
 
+// The character a text key beyond ASCII types: the shifted one the protocol reports with Shift.
+int ShiftedCode(int code, const Fields& fields) {
+  const int shifted = FieldAt(fields, 0, 1, kAbsent);
+  return (ModifierBits(fields) & kModShift) != 0 && shifted > 0 ? shifted : code;
+}
+
 // ESC [ code ; modifiers u : one key event of the kitty keyboard protocol.
 SequenceMeaning KittyKey(const Fields& fields) {
   const int code = FieldAt(fields, 0, 0, kAbsent);
@@ -215,8 +249,11 @@ SequenceMeaning KittyKey(const Fields& fields) {
   if (code == kKittyTab) return Pressed(KeyToken::Char(kTab), fields);
   if (code == kKittyBackspace || code == kBackspace) return Pressed(KeyToken::Char(kBackspace), fields);
   if (code >= kFirstPrintable && code <= kLastPrintable) return Pressed(TextKey(code, fields), fields);
-  if (code >= kKittyF1 && code <= kKittyF10) {
-    return Pressed(KeyToken::FunctionKey(code - kKittyF1 + 1), fields);
+  if (const int typed = Cp437OfTyped(static_cast<char32_t>(ShiftedCode(code, fields))); typed >= 0) {
+    return Pressed(KeyToken::Char(static_cast<unsigned char>(typed)), fields);
+  }
+  if (code >= kKittyF1 && code <= kKittyF12) {
+    return Pressed(PcFunctionKey(code - kKittyF1 + 1, ModifierOf(fields)), fields);
   }
   if (KeyToken key = KeypadKey(code); !key.empty()) return Pressed(std::move(key), fields);
   // Caps Lock, Num Lock and everything else: no key token, only the lock states.

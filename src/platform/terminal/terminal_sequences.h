@@ -16,6 +16,8 @@ struct SequenceMeaning {
     kModifier,          // a modifier key went down or up
     kKittyFlagsReply,   // the terminal answered the kitty keyboard protocol query
     kDeviceAttributes,  // the terminal answered the device attributes query
+    kPasteStart,        // bracketed paste: the pasted text follows
+    kPasteEnd,          // bracketed paste: the pasted text is over
   };
   Kind kind = Kind::kNothing;
   KeyToken key;

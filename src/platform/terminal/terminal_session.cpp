@@ -21,6 +21,10 @@ namespace {
 
 // ncurses waits this long after an Escape for the rest of a sequence; the default is a second.
 constexpr int kEscapeDelayMs = 25;
+// Pasted text then comes between two marks, so that it can be kept whole; terminals that do not
+// know the mode ignore the request.
+constexpr char kBracketedPasteOn[] = "\x1b[?2004h";
+constexpr char kBracketedPasteOff[] = "\x1b[?2004l";
 
 bool CodesetIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -35,6 +39,7 @@ std::string Capability(const char* name) {
 }
 
 void ResetBytes(std::string& bytes) {
+  bytes += kBracketedPasteOff;
   for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) bytes += Capability(name);
 }
 
@@ -92,21 +97,25 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(std::string& why_not) {
   std::string reset;
   ResetBytes(reset);
   PrepareTerminalRescue(STDIN_FILENO, user_modes, reset);
+  WriteRaw(kBracketedPasteOn);
   return std::unique_ptr<TerminalSession>(new TerminalSession(screen, depth));
 }
 
 TerminalSession::~TerminalSession() {
+  WriteRaw(kBracketedPasteOff);
   endwin();
   DisarmTerminalRescue();
   delscreen(screen_);
 }
 
 void TerminalSession::Leave() {
+  WriteRaw(kBracketedPasteOff);
   endwin();
 }
 
 void TerminalSession::Return() {
   reset_prog_mode();
+  WriteRaw(kBracketedPasteOn);
   CatchUpWithSize();
   clearok(curscr, TRUE);
   refresh();

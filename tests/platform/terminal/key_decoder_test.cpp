@@ -47,9 +47,12 @@ std::string Describe(const KeyToken& key) {
   return "<" + std::to_string(c) + ">";
 }
 
-std::string Describe(const std::vector<KeyToken>& keys) {
+// Pasted keys are marked with a leading '+'.
+std::string Describe(const std::vector<DecodedKey>& keys) {
   std::string text;
-  for (const KeyToken& key : keys) text += (text.empty() ? "" : " ") + Describe(key);
+  for (const DecodedKey& key : keys) {
+    text += (text.empty() ? "" : " ") + std::string(key.pasted ? "+" : "") + Describe(key.token);
+  }
   return text;
 }
 
@@ -84,8 +87,9 @@ const DecoderCase kPlainKeys[] = {
     {"Enter arrives as 13 with nonl, Tab as 9", {{0, U"\r\t"}}, 0, "^M ^I"},
     {"Backspace is 8 from DEL and from ^H", {{0, U"\x7f\b"}}, 0, "^H ^H"},
     {"other control characters stay themselves", {{0, U"\x01\x0b\n"}}, 0, "^A ^K ^J"},
-    {"characters outside ASCII never become tokens", {{0, U"\u00e0\u00e5\u0085\u008e\u2500"}}, 0, ""},
-    {"raw bytes of UTF-8 are dropped too", {{0, U"\xc3\xa0x"}}, 0, "x"},
+    {"characters of code page 437 beyond ASCII give their codes as characters, never F1 or F2",
+     {{0, U"\u00e0\u00e5\u00e9\u00a3\u2500"}}, 0, "<133> <134> <130> <156> <196>"},
+    {"characters the PC did not have give nothing", {{0, U"\u0085\u008e\u00c3\u20ac\u4e2d" U"x"}}, 0, "x"},
     {"a NUL is dropped", {{0, std::u32string(1, U'\0') + U"q"}}, 0, "q"},
 };
 INSTANTIATE_TEST_SUITE_P(PlainKeys, DecoderTable, ::testing::ValuesIn(kPlainKeys));
@@ -110,7 +114,12 @@ const DecoderCase kSequences[] = {
     {"cursor keys in both forms",
      {{0, U"\x1b[A\x1b[B\x1bOC\x1bOD\x1b[H\x1b[F\x1bOH\x1bOF"}}, 0,
      "Up Down Right Left Home End Home End"},
-    {"modifiers on a cursor key do not hide it", {{0, U"\x1b[1;5C\x1b[1;2A"}}, 0, "Right Up"},
+    {"Ctrl and Alt make cursor keys of their own; with Shift an arrow is the arrow",
+     {{0, U"\x1b[1;5C\x1b[1;5D\x1b[1;5A\x1b[1;5B\x1b[1;3A\x1b[1;2A\x1b[1;2D"}}, 0,
+     "<0 116> <0 115> <0 141> <0 145> <0 152> Up Left"},
+    {"F11, F12 and the modified function keys give the PC's extended codes",
+     {{0, U"\x1b[23~\x1b[24~\x1b[1;2P\x1b[15;2~\x1b[1;5Q\x1b[21;5~\x1b[1;3S\x1b[24;3~"}}, 0,
+     "<0 133> <0 134> <0 84> <0 88> <0 95> <0 103> <0 107> <0 140>"},
     {"editing keys", {{0, U"\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[1~\x1b[4~\x1b[7~\x1b[8~"}}, 0,
      "Ins Del PgUp PgDn Home End Home End"},
     {"F1..F4 of xterm, F5..F10 of VT220",
@@ -119,8 +128,7 @@ const DecoderCase kSequences[] = {
     {"F1..F4 of rxvt", {{0, U"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"}}, 0, "F1 F2 F3 F4"},
     {"the Linux console's F1..F5", {{0, U"\x1b[[A\x1b[[B\x1b[[E"}}, 0, "F1 F2 F5"},
     {"keypad digits in application mode type digits", {{0, U"\x1bOp\x1bOq\x1bOy\x1bOM"}}, 0, "0 1 9 ^M"},
-    {"F11, F12 and unknown sequences are swallowed, never typed",
-     {{0, U"\x1b[23~\x1b[24~\x1b[200~\x1b[99x\x1b[>1;2m\x1bOZ" U"a"}}, 0, "a"},
+    {"unknown sequences are swallowed, never typed", {{0, U"\x1b[99x\x1b[>1;2m\x1bOZ\x1b[25~" U"a"}}, 0, "a"},
     {"a terminal's answer is no key", {{0, U"\x1b[?62;22c\x1b[?15u" U"b"}}, 0, "b"},
     {"Escape and [ typed by a person are two keys", {{0, U"\x1b"}, {150, U"["}}, 150, "Esc ["},
     {"a sequence cut off is dropped and typing goes on", {{0, U"\x1b[12"}, {1500, U"a"}}, 1500, "a"},
@@ -128,6 +136,16 @@ const DecoderCase kSequences[] = {
     {"an endless sequence is swallowed whole", {{0, U"\x1b[" + std::u32string(500, U'1') + U"~z"}}, 0, "z"},
 };
 INSTANTIATE_TEST_SUITE_P(Sequences, DecoderTable, ::testing::ValuesIn(kSequences));
+
+// Pasted keys are shown with a leading '+'.
+const DecoderCase kPastes[] = {
+    {"pasted text comes marked, Escape and digits as themselves",
+     {{0, U"a\x1b[200~b\x1b" U"1\r\x1b[201~c"}}, 2000, "a +b +Esc +1 +^M c"},
+    {"keys in a paste are the keys they are", {{0, U"\x1b[200~\x1b[A\u00e9\x1b[201~"}}, 0, "+Up +<130>"},
+    {"a paste whose end never comes ends after a quiet second",
+     {{0, U"\x1b[200~x"}, {1002, U"y"}}, 1002, "+x y"},
+};
+INSTANTIATE_TEST_SUITE_P(Pastes, DecoderTable, ::testing::ValuesIn(kPastes));
 
 const DecoderCase kKittyKeys[] = {
     {"text keys", {{0, U"\x1b[97u\x1b[49u\x1b[32u"}}, 0, "a 1  "},
@@ -143,7 +161,8 @@ const DecoderCase kKittyKeys[] = {
     {"the Escape key then a digit is F1", {{0, U"\x1b[27u\x1b[27;1:3u"}, {300, U"\x1b[49u"}}, 300, "F1"},
     {"a lone Escape key after the window", {{0, U"\x1b[27u"}}, 1001, "Esc"},
     {"keypad keys", {{0, U"\x1b[57399u\x1b[57408u\x1b[57414u\x1b[57419u\x1b[57413u"}}, 0, "0 9 ^M Up +"},
-    {"characters outside ASCII give nothing", {{0, U"\x1b[224u\x1b[8364u"}}, 0, ""},
+    {"characters beyond ASCII give their code page 437 codes, or nothing", {{0, U"\x1b[224u\x1b[8364u"}}, 0,
+     "<133>"},
 };
 INSTANTIATE_TEST_SUITE_P(KittyKeys, DecoderTable, ::testing::ValuesIn(kKittyKeys));
 
@@ -226,14 +245,14 @@ TEST(KeyDecoder, ArbitraryBytesOnlyEverGiveWellFormedTokens) {
     decoder.Advance(At(ms));
   }
   decoder.Advance(At(ms + 5000));
-  for (const KeyToken& key : decoder.TakeKeys()) {
+  for (const DecodedKey& decoded : decoder.TakeKeys()) {
+    const KeyToken& key = decoded.token;
     ASSERT_GE(key.size(), 1u);
     ASSERT_LE(key.size(), 2u);
     if (key.size() == 2) {
       EXPECT_EQ(key.First(), 0);
     } else {
-      EXPECT_TRUE(key.First() > 0 && (key.First() < 128 || key.FunctionKeyNumber() != 0))
-          << key.First();
+      EXPECT_TRUE(key.First() > 0) << key.First();
     }
   }
   EXPECT_FALSE(decoder.Deadline().has_value());
