@@ -1,0 +1,227 @@
+// The PC's 80x25 text screen on a canvas, with its text kept in the page as well: a transparent
+// layer of 25 rows of text lies exactly over the cells, so that screen readers, the browser's find
+// and copy, and tests read what the screen shows.
+
+import { drawShape, isDrawnAsShape } from './box_glyphs.js';
+
+export const kColumns = 80;
+export const kRows = 25;
+const kCells = kColumns * kRows;
+// The PC showed its 80x25 cells on a 4:3 monitor.
+const kFontFamily = '"DejaVu Sans Mono", Menlo, Consolas, "Liberation Mono", monospace';
+// The cursor is the PC's: the two bottom dots of sixteen, blinking.
+const kCursorBlinkMs = 267;
+const kCursorDots = 2;
+const kDotRows = 16;
+
+export class ScreenView {
+  constructor({ canvas, mirror, surround }) {
+    this.canvas = canvas;
+    this.ctx = canvas.getContext('2d', { alpha: false });
+    this.mirror = mirror;
+    this.surround = surround;
+    this.colors = Array.from({ length: 16 }, () => '#000000');
+    this.characters = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(i));
+    this.video = new Uint8Array(kCells * 2);
+    this.drawn = new Uint8Array(kCells * 2);
+    this.border = 0;
+    this.cursor = { row: 1, column: 1, shown: false, visible: false };
+    this.blinkTimer = null;
+    this.rows = [];
+    for (let r = 0; r < kRows; ++r) {
+      const row = document.createElement('div');
+      row.textContent = ' '.repeat(kColumns);
+      mirror.appendChild(row);
+      this.rows.push(row);
+    }
+    this.mirrorText = this.rows.map((row) => row.textContent);
+    new ResizeObserver(() => this.resize()).observe(canvas.parentElement);
+    this.resize();
+  }
+
+  // The 16 colours as 0xRRGGBB, in PC order.
+  setPalette(rgb) {
+    this.colors = Array.from(rgb, (c) => '#' + c.toString(16).padStart(6, '0'));
+    this.redrawAll();
+  }
+
+  // The Unicode character each code page 437 byte shows.
+  setCharacters(codePoints) {
+    this.characters = Array.from(codePoints, (c) => String.fromCodePoint(c));
+    this.mirrorText.fill('');
+    this.redrawAll();
+  }
+
+  // A frame of video memory (character and attribute byte per cell), the border colour and the
+  // cursor. Only the cells that changed are drawn again.
+  present(video, border, cursorRow, cursorColumn, cursorShown) {
+    this.video.set(video);
+    if (border !== this.border) {
+      this.border = border;
+      this.paintSurround();
+    }
+    this.hideCursor();
+    this.cursor.row = cursorRow;
+    this.cursor.column = cursorColumn;
+    this.cursor.shown = cursorShown;
+    this.drawChanged();
+    this.updateMirror();
+    this.startOrStopBlink();
+    if (cursorShown) this.showCursor();
+  }
+
+  // What a cell holds: its code page 437 code and colours (row and column from 1).
+  cellAt(row, column) {
+    const at = ((row - 1) * kColumns + (column - 1)) * 2;
+    return { code: this.video[at], fg: this.video[at + 1] & 0x0f, bg: (this.video[at + 1] >> 4) & 0x07 };
+  }
+
+  // The device-pixel rectangle of a cell.
+  cellBox(row, column) {
+    const x = this.xs[column - 1];
+    const y = this.ys[row - 1];
+    return { x, y, width: this.xs[column] - x, height: this.ys[row] - y };
+  }
+
+  resize() {
+    const box = this.canvas.parentElement.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(kColumns, Math.round(box.width * ratio));
+    const height = Math.max(kRows, Math.round(box.height * ratio));
+    if (width === this.canvas.width && height === this.canvas.height && this.xs) return;
+    this.canvas.width = width;
+    this.canvas.height = height;
+    // Cell edges on whole device pixels, so neighbours share an edge and nothing shows between.
+    this.xs = Array.from({ length: kColumns + 1 }, (_, i) => Math.round((i * width) / kColumns));
+    this.ys = Array.from({ length: kRows + 1 }, (_, i) => Math.round((i * height) / kRows));
+    this.fitFont(height / kRows, width / kColumns);
+    this.fitMirror(box.width, box.height);
+    this.redrawAll();
+  }
+
+  // A font size whose ascent and descent fill the cell's height, squeezed to the cell's width
+  // as the PC's tall, narrow letters were.
+  fitFont(cellHeight, cellWidth) {
+    const ctx = this.ctx;
+    ctx.font = `100px ${kFontFamily}`;
+    const probe = ctx.measureText('M');
+    const ascent = probe.fontBoundingBoxAscent ?? 80;
+    const descent = probe.fontBoundingBoxDescent ?? 20;
+    const size = (100 * cellHeight) / (ascent + descent);
+    this.font = `${size}px ${kFontFamily}`;
+    this.baseline = (ascent * size) / 100;
+    this.squeeze = Math.min(1, cellWidth / ((probe.width * size) / 100));
+  }
+
+  fitMirror(cssWidth, cssHeight) {
+    const rowHeight = cssHeight / kRows;
+    const ctx = this.ctx;
+    ctx.font = `100px ${kFontFamily}`;
+    const probe = ctx.measureText('M');
+    const ascent = probe.fontBoundingBoxAscent ?? 80;
+    const descent = probe.fontBoundingBoxDescent ?? 20;
+    const size = (100 * rowHeight) / (ascent + descent);
+    const natural = ((probe.width * size) / 100) * kColumns;
+    this.mirror.style.fontFamily = kFontFamily;
+    this.mirror.style.fontSize = `${size}px`;
+    this.mirror.style.lineHeight = `${rowHeight}px`;
+    for (const row of this.rows) {
+      row.style.height = `${rowHeight}px`;
+      row.style.transform = `scaleX(${cssWidth / natural})`;
+    }
+  }
+
+  paintSurround() {
+    this.surround.style.backgroundColor = this.colors[this.border & 0x0f];
+    this.surround.dataset.border = String(this.border);
+  }
+
+  redrawAll() {
+    this.forceAll = true;
+    this.paintSurround();
+    this.drawChanged();
+    this.forceAll = false;
+    this.updateMirror();
+    if (this.cursor.shown && this.cursor.visible) this.drawCursor();
+  }
+
+  drawChanged() {
+    const ctx = this.ctx;
+    for (let i = 0; i < kCells; ++i) {
+      const code = this.video[2 * i];
+      const attribute = this.video[2 * i + 1];
+      if (!this.forceAll && this.drawn[2 * i] === code && this.drawn[2 * i + 1] === attribute) continue;
+      this.drawn[2 * i] = code;
+      this.drawn[2 * i + 1] = attribute;
+      this.drawCell(ctx, Math.floor(i / kColumns) + 1, (i % kColumns) + 1, code, attribute);
+    }
+  }
+
+  drawCell(ctx, row, column, code, attribute) {
+    const { x, y, width, height } = this.cellBox(row, column);
+    ctx.fillStyle = this.colors[(attribute >> 4) & 0x07];
+    ctx.fillRect(x, y, width, height);
+    ctx.fillStyle = this.colors[attribute & 0x0f];
+    if (isDrawnAsShape(code)) {
+      drawShape(ctx, code, x, y, width, height);
+      return;
+    }
+    const character = this.characters[code];
+    if (character === ' ' || character === '\u00a0') return;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, width, height);
+    ctx.clip();
+    ctx.font = this.font;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'alphabetic';
+    ctx.setTransform(this.squeeze, 0, 0, 1, x + width / 2, y + this.baseline);
+    ctx.fillText(character, 0, 0);
+    ctx.restore();
+  }
+
+  updateMirror() {
+    for (let r = 0; r < kRows; ++r) {
+      let text = '';
+      for (let c = 0; c < kColumns; ++c) text += this.characters[this.video[(r * kColumns + c) * 2]];
+      if (text !== this.mirrorText[r]) {
+        this.mirrorText[r] = text;
+        this.rows[r].textContent = text;
+      }
+    }
+  }
+
+  startOrStopBlink() {
+    if (this.cursor.shown && this.blinkTimer === null) {
+      this.blinkTimer = setInterval(() => (this.cursor.visible ? this.hideCursor() : this.showCursor()),
+                                    kCursorBlinkMs);
+    } else if (!this.cursor.shown && this.blinkTimer !== null) {
+      clearInterval(this.blinkTimer);
+      this.blinkTimer = null;
+    }
+  }
+
+  showCursor() {
+    this.cursor.visible = true;
+    this.drawCursor();
+  }
+
+  hideCursor() {
+    if (!this.cursor.visible) return;
+    this.cursor.visible = false;
+    const { row, column } = this.cursor;
+    if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
+    const at = ((row - 1) * kColumns + (column - 1)) * 2;
+    this.drawCell(this.ctx, row, column, this.drawn[at], this.drawn[at + 1]);
+  }
+
+  drawCursor() {
+    const { row, column } = this.cursor;
+    if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
+    const { x, y, width, height } = this.cellBox(row, column);
+    const cell = this.cellAt(row, column);
+    const thickness = Math.max(1, Math.round((height * kCursorDots) / kDotRows));
+    this.ctx.fillStyle = this.colors[cell.fg];
+    this.ctx.fillRect(x, y + height - thickness - Math.round(height / kDotRows), width, thickness);
+  }
+}

@@ -1,0 +1,139 @@
+#include "platform/web/web_machine.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/cp437.h"
+#include "platform/sound/tone_timing.h"
+#include "platform/web/page_keys.h"
+
+namespace veka {
+
+namespace {
+
+constexpr double kMillisecondsPerSecond = 1000;
+// Waits this long or longer have no end: the program waits for a key only.
+constexpr double kLongestWaitTicks = 1e9;
+constexpr int kRecordsPerTake = 64;
+
+constexpr char kNoName[] = "no file name was given";
+constexpr char kNoSuchFile[] =
+    "there is no file of that name among those given to this page: pick or drop the file beside "
+    "the screen first";
+constexpr char kFolder[] = "that is a folder, not a file";
+constexpr char kUnreadable[] = "it cannot be opened: the browser could not read that file";
+
+// The bytes of a file the page holds, read in order.
+class MemoryBytes : public ByteSource {
+ public:
+  explicit MemoryBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  int Next() override {
+    const int c = Peek();
+    if (c >= 0) ++position_;
+    return c;
+  }
+  int Peek() override { return position_ < bytes_.size() ? bytes_[position_] : -1; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace
+
+WebMachine::WebMachine() : salt_(page::RandomBits()) { page::SetLook(); }
+
+void WebMachine::Present(const TextScreen& screen) {
+  std::size_t at = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      video_[at++] = cell.ch;
+      video_[at++] = static_cast<std::uint8_t>((cell.fg & 0x0F) | ((cell.bg & 0x07) << 4));
+    }
+  }
+  page::Present(video_.data(), screen.Border(), screen.CursorRow(), screen.CursorColumn(),
+                screen.CursorShown());
+}
+
+void WebMachine::Pump(bool waiting_for_keys) {
+  std::array<page::KeyRecord, kRecordsPerTake> records;
+  for (;;) {
+    const int taken = page::TakeKeys(records.data(), kRecordsPerTake);
+    for (int i = 0; i < taken; ++i) {
+      const KeyToken key = TokenOfPageKey(records[static_cast<std::size_t>(i)]);
+      if (key.empty()) continue;
+      if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
+      // Keys typed one by one while the program is busy fill the PC's buffer and the rest are
+      // lost; a paste, or keys that come while the program waits for them, are all kept.
+      if (waiting_for_keys || records[static_cast<std::size_t>(i)].pasted != 0) {
+        queue_.PushKept(key);
+      } else {
+        queue_.Push(key);
+      }
+    }
+    if (taken < kRecordsPerTake) return;
+  }
+}
+
+KeyToken WebMachine::PollKey() {
+  Pump(false);
+  return queue_.Pop();
+}
+
+void WebMachine::WaitForInput(double at_most_ticks) {
+  Pump(true);
+  if (!queue_.empty()) return;
+  const bool limited = at_most_ticks < kLongestWaitTicks;
+  const double give_up = emscripten_get_now() +
+                         std::max(0.0, at_most_ticks) / kTicksPerSecond * kMillisecondsPerSecond;
+  for (;;) {
+    const double now = emscripten_get_now();
+    if (limited && now >= give_up) return;
+    // The page settles this wait at its next key record or at the time given, never before.
+    page::WaitForKey(limited ? give_up - now : -1);
+    Pump(true);
+    if (!queue_.empty()) return;
+  }
+}
+
+void WebMachine::Tone(double frequency, double ticks) {
+  const std::int64_t units = UnitsOfTicks(ticks);
+  if (units == 0) {
+    page::CutTone();
+  } else {
+    page::Tone(frequency, static_cast<double>(units));
+  }
+  Pump(false);
+}
+
+void WebMachine::Delay(std::chrono::microseconds duration) {
+  page::Sleep(static_cast<double>(duration.count()) / kMillisecondsPerSecond);
+}
+
+LocalDateTime WebMachine::Now() {
+  int fields[6] = {};
+  page::LocalTime(fields);
+  return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+}
+
+Result<std::unique_ptr<ByteSource>> WebMachine::OpenForReading(const std::string& name) {
+  using Opened = Result<std::unique_ptr<ByteSource>>;
+  if (name.empty()) return Opened::Failure(kNoName);
+  // Names are typed in code page 437; the page knows its files by their names in Unicode.
+  const std::string utf8_name = Cp437ToUtf8(name);
+  const double size = page::FileSize(utf8_name);
+  if (size == page::kNoSuchFile) return Opened::Failure(kNoSuchFile);
+  if (size == page::kFolder) return Opened::Failure(kFolder);
+  if (!(size >= 0)) return Opened::Failure(kUnreadable);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!bytes.empty()) page::CopyFile(utf8_name, bytes.data());
+  return Opened::Ok(std::make_unique<MemoryBytes>(std::move(bytes)));
+}
+
+std::uint16_t WebMachine::ShiftState() { return static_cast<std::uint16_t>(page::ShiftBits() | insert_bit_); }
+
+}  // namespace veka

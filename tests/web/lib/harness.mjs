@@ -1,0 +1,103 @@
+// What every browser test needs: the built static folder served on localhost, headless Chromium,
+// and the page brought to the point where the program runs.
+
+import { execFileSync } from 'node:child_process';
+import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+export const kSiteFolder = resolve(process.env.VEKA_SITE ?? join(here, '../../../build-web/site'));
+export const kArtifacts = resolve(process.env.VEKA_WEB_ARTIFACTS ?? join(here, '../../../build-web/test-artifacts'));
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png', '.txt': 'text/plain',
+};
+
+// Serves the folder as any static host would: files only, nothing computed.
+export async function serveSite(folder = kSiteFolder) {
+  if (!existsSync(join(folder, 'index.html'))) {
+    throw new Error(`${folder} has no index.html: build the web edition first`);
+  }
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return { url: `http://localhost:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
+}
+
+function chromiumPath() {
+  if (process.env.VEKA_CHROMIUM) return process.env.VEKA_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium found on PATH (set VEKA_CHROMIUM)');
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    // The driver mutes the browser unless told not to; the tests capture the page's sound.
+    ignoreDefaultArgs: ['--mute-audio'],
+    args: ['--autoplay-policy=no-user-gesture-required', '--disable-gpu', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// A page of 80x25 cells at a size that gives whole device pixels per cell.
+export async function openPage(browser, url, { width = 1000, height = 820 } = {}) {
+  const context = await browser.newContext({ viewport: { width, height } });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await page.goto(url);
+  return { page, problems };
+}
+
+// The row's text as the page shows it, row from 1.
+export async function rowText(page, row) {
+  return page.evaluate((r) => document.querySelectorAll('#mirror > div')[r - 1].textContent, row);
+}
+
+export async function screenText(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#mirror > div'), (d) => d.textContent));
+}
+
+// Waits until `text` stands on `row` at `column` (from 1).
+export async function waitForText(page, row, column, text, timeout = 15000) {
+  await page.waitForFunction(
+    ([r, c, t]) => document.querySelectorAll('#mirror > div')[r - 1]?.textContent.substr(c - 1, t.length) === t,
+    [row, column, text], { timeout, polling: 20 });
+}
+
+// Loads the page, gives the start gesture and waits for the title's last line.
+export async function startToTitle(page) {
+  await page.waitForFunction(() => window.vekaPage?.timings.moduleReady !== null, null, { timeout: 20000 });
+  await page.keyboard.press('Enter');
+  await waitForText(page, 21, 28, 'PRESS ANY KEY TO CONTINUE', 20000);
+}
+
+export async function startToMainMenu(page) {
+  await startToTitle(page);
+  await page.keyboard.press('Space');
+  await waitForText(page, 3, 25, 'Telvanor Menu');
+}
