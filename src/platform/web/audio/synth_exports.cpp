@@ -1,0 +1,79 @@
+// The terminal edition's tone synthesis behind a few C functions, for an AudioWorklet.
+//
+// The worklet cannot fetch or load anything, so the module is built without JavaScript glue and
+// imports nothing it would need at run time. Everything is allocated by veka_synth_new; after
+// that no call allocates, so the memory never grows and the worklet's views on it stay valid.
+//
+// Numbers cross as doubles: JavaScript has no other number, and ids, units and frame counts stay
+// far below 2^53.
+
+#include <cstdint>
+#include <new>
+
+#include "platform/sound/tone_synth.h"
+
+namespace {
+
+// A synth and the mono block it renders into, which the worklet reads through a Float32Array.
+struct SynthBox {
+  SynthBox(int sample_rate, int block_frames)
+      : synth(sample_rate), block(new (std::nothrow) float[block_frames]()), block_frames(block_frames) {}
+  ~SynthBox() { delete[] block; }
+  SynthBox(const SynthBox&) = delete;
+  SynthBox& operator=(const SynthBox&) = delete;
+
+  veka::ToneSynth synth;
+  float* block;
+  int block_frames;
+};
+
+}  // namespace
+
+extern "C" {
+
+// A synth at this rate that renders at most `block_frames` frames a call; null when the rate or
+// the block is not sensible or memory ran out.
+SynthBox* veka_synth_new(int sample_rate, int block_frames) {
+  constexpr int kMostBlockFrames = 1 << 16;
+  if (sample_rate <= 0 || block_frames <= 0 || block_frames > kMostBlockFrames) return nullptr;
+  auto* box = new (std::nothrow) SynthBox(sample_rate, block_frames);
+  if (box != nullptr && box->block == nullptr) {
+    delete box;
+    return nullptr;
+  }
+  return box;
+}
+
+void veka_synth_delete(SynthBox* box) { delete box; }
+
+void veka_synth_queue(SynthBox* box, double id, double frequency, double units) {
+  box->synth.Queue({.id = static_cast<std::uint64_t>(id),
+                    .frequency = frequency,
+                    .units = static_cast<std::int64_t>(units)});
+}
+
+void veka_synth_cut(SynthBox* box) { box->synth.Cut(); }
+
+// Renders the next `frames` frames (at most the block's size) and gives where they are.
+float* veka_synth_render(SynthBox* box, int frames) {
+  const int count = frames < box->block_frames ? frames : box->block_frames;
+  box->synth.Render(box->block, count, 1);
+  return box->block;
+}
+
+double veka_synth_started_id(const SynthBox* box) { return static_cast<double>(box->synth.started_id()); }
+
+double veka_synth_frames_rendered(const SynthBox* box) {
+  return static_cast<double>(box->synth.frames_rendered());
+}
+
+// The frame the running tone ends on, which is where a waiting one starts; -1 when none runs.
+double veka_synth_current_end_frame(const SynthBox* box) {
+  return box->synth.IsPlaying() ? static_cast<double>(box->synth.CurrentEndFrame()) : -1;
+}
+
+int veka_synth_has_waiting(const SynthBox* box) { return box->synth.HasWaiting() ? 1 : 0; }
+
+int veka_synth_is_quiet(const SynthBox* box) { return box->synth.IsQuiet() ? 1 : 0; }
+
+}  // extern "C"
