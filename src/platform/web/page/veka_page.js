@@ -6,7 +6,7 @@ import createVeka from './veka.js';
 import { FileShelf } from './file_shelf.js';
 import { Keyboard } from './keyboard.js';
 import { ScreenView } from './screen_view.js';
-import { VekaAudio } from './silent_audio.js';
+import { VekaAudio } from './veka_audio.js';
 
 const $ = (id) => document.getElementById(id);
 
