@@ -101,3 +101,29 @@ export async function startToMainMenu(page) {
   await page.keyboard.press('Space');
   await waitForText(page, 3, 25, 'Telvanor Menu');
 }
+
+// What the program put into a cell: its code page 437 code and colours.
+export async function cellAt(page, row, column) {
+  return page.evaluate(([r, c]) => window.vekaPage.view.cellAt(r, c), [row, column]);
+}
+
+// The colours of every device pixel of a cell as drawn on the canvas, row by row, as '#rrggbb'.
+export async function cellPixels(page, row, column) {
+  return page.evaluate(([r, c]) => {
+    const view = window.vekaPage.view;
+    const box = view.cellBox(r, c);
+    const data = view.canvas.getContext('2d').getImageData(box.x, box.y, box.width, box.height).data;
+    const hex = (i) => '#' + [0, 1, 2].map((k) => data[i + k].toString(16).padStart(2, '0')).join('');
+    return Array.from({ length: box.height }, (_, y) => Array.from({ length: box.width }, (_, x) => hex(4 * (y * box.width + x))));
+  }, [row, column]);
+}
+
+export async function pressKeys(page, ...keys) {
+  for (const key of keys) await page.keyboard.press(key);
+}
+
+// Waits until `text` stands anywhere on the screen.
+export async function waitForScreenText(page, text, timeout = 5000) {
+  await page.waitForFunction((t) => Array.from(document.querySelectorAll('#mirror > div'), (d) => d.textContent).some((r) => r.includes(t)),
+                             text, { timeout, polling: 20 });
+}

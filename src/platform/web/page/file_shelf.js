@@ -19,25 +19,15 @@ export class FileShelf {
 
   // Takes a FileList or an array of File objects; `folders` names those dropped that are folders.
   async add(files, folders = new Set()) {
-    const reads = Array.from(files, async (file) => {
-      const name = normalised(file.name);
-      if (folders.has(file.name)) {
-        this.files.set(name, { folder: true });
-        return;
-      }
+    const entries = await Promise.all(Array.from(files, async (file) => {
+      if (folders.has(file.name)) return [file.name, { folder: true }];
       try {
-        this.files.set(name, { bytes: new Uint8Array(await file.arrayBuffer()) });
+        return [file.name, { bytes: new Uint8Array(await file.arrayBuffer()) }];
       } catch (error) {
-        this.files.set(name, { problem: String(error?.message ?? error) });
+        return [file.name, { problem: String(error?.message ?? error) }];
       }
-    });
-    await Promise.all(reads);
-    this.onChange(this.list());
-  }
-
-  // Puts a file in from bytes already in memory.
-  put(name, bytes) {
-    this.files.set(normalised(name), { bytes });
+    }));
+    for (const [name, entry] of entries) this.files.set(normalised(name), entry);
     this.onChange(this.list());
   }
 

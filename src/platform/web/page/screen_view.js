@@ -70,6 +70,14 @@ export class ScreenView {
     if (cursorShown) this.showCursor();
   }
 
+  // Blanks every cell, keeping its colours, as the program's last clearing of the screen would
+  // have shown (a program that ends has no wait left at which to show it).
+  blank() {
+    const video = this.video.slice();
+    for (let i = 0; i < kCells; ++i) video[2 * i] = 0x20;
+    this.present(video, this.border, 1, 1, false);
+  }
+
   // What a cell holds: its code page 437 code and colours (row and column from 1).
   cellAt(row, column) {
     const at = ((row - 1) * kColumns + (column - 1)) * 2;

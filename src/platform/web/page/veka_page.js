@@ -147,6 +147,7 @@ async function main() {
     }
     running = false;
     audio.cut();
+    view.blank();
     ended = true;
   }
 }
