@@ -138,6 +138,7 @@ export class VekaAudio {
     this.lastStartedUnits = 0;
     this.unitsById = new Map();
     this.watchTimer = null;
+    this.paused = false; // suspended by pauseIfIdle, or about to be
     this.capture = null;
     this.waiters = new Map(); // replies from the worklet awaited by type
   }
@@ -227,7 +228,7 @@ export class VekaAudio {
       started = new Promise((resolve) => {
         this.pending.push({ id, units, resolve, sentMs: performance.now() });
         this.unitsById.set(id, units);
-        if (this.context.state === 'suspended') this.context.resume().catch(() => {});
+        this.wake();
         this.node.port.postMessage({ type: 'tone', id, frequency, units });
         this.watch();
       });
@@ -257,15 +258,13 @@ export class VekaAudio {
 
   // For tests: what was recorded since startCapture. `samples` begin at frame `firstFrame` of the
   // synthesis; `commands` are the requests with the frame each took effect on, `starts` the
-  // frames tones started on, `requests` the main thread's view of each tone() call, `quanta` the
-  // worklet's processing time.
+  // frames tones started on, `requests` the main thread's view of each tone() call.
   async stopCapture() {
     const capture = this.capture;
-    let quanta = null;
     if (!this.silent) {
       const answer = this.expect('capture');
       this.node.port.postMessage({ type: 'capture', on: false });
-      quanta = (await answer).quanta;
+      await answer;
     }
     this.capture = null;
     const length = capture.blocks.reduce((sum, block) => sum + block.samples.length, 0);
@@ -283,15 +282,24 @@ export class VekaAudio {
       commands: capture.commands,
       starts: capture.starts,
       requests: capture.requests,
-      quanta,
       baseLatency: this.context ? this.context.baseLatency : null,
       outputLatency: this.context ? this.context.outputLatency : null,
     };
   }
 
+  // For tests: how long the worklet takes to render `quanta` quanta of a tone at `frequency`
+  // (it holds up the audio thread meanwhile). Null without sound.
+  async measureRendering(frequency, quanta) {
+    if (this.silent) return null;
+    const answer = this.expect('measure');
+    this.node.port.postMessage({ type: 'measure', frequency, quanta });
+    return (await answer).result;
+  }
+
   noteRequest(id, frequency, units) {
-    const request = { id, frequency, units, calledMs: performance.now(), calledContextFrame: null };
-    if (this.context && !this.silent) request.calledContextFrame = Math.round(this.context.currentTime * this.rate);
+    const request = { id, frequency, units, calledMs: performance.now() };
+    // Where the speaker was at the call: the output's own estimate, moved on to this moment.
+    if (this.context && !this.silent) request.outputTimestamp = this.context.getOutputTimestamp();
     this.capture.requests.push(request);
     return request;
   }
@@ -315,6 +323,9 @@ export class VekaAudio {
     switch (message.type) {
       case 'started':
         this.started(message);
+        break;
+      case 'quiet':
+        this.pauseIfIdle();
         break;
       case 'block':
         this.capture?.blocks.push(message);
@@ -341,6 +352,21 @@ export class VekaAudio {
       if (id <= message.id) this.unitsById.delete(id);
     }
     while (this.pending.length > 0 && this.pending[0].id <= message.id) this.pending.shift().resolve();
+  }
+
+  // A quiet context is suspended (the worklet tells when it has been quiet for a second), so that
+  // a waiting screen costs no processor time for sound; starting it again took about 3 ms. A
+  // context that will not start again is caught by the watch on the request.
+  pauseIfIdle() {
+    if (this.silent || this.pending.length > 0 || this.context.state !== 'running') return;
+    this.paused = true;
+    this.context.suspend().catch(() => {});
+  }
+
+  wake() {
+    if (!this.paused && this.context.state === 'running') return;
+    this.paused = false;
+    this.context.resume().catch(() => {});
   }
 
   // Looks after waiting requests only: an idle program has no timer running.
