@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
-import { scaleUnits } from '../../../src/platform/web/audio/veka_audio.js';
+import { scaleUnits } from '../../../src/platform/web/audio/veka_silent_tones.js';
 import { serve } from './static_server.mjs';
 import { SILENCE, UNITS_PER_TICK, keyedSpans, leastPeak, measureEdges, timeline } from './tone_grid.mjs';
 

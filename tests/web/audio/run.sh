@@ -31,4 +31,4 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
 fi
 
 cd "$here"
-VEKA_WEB_AUDIO_OUT="$build/out" VEKA_REFERENCE_RENDER="$build/native/reference_render" node --test audio_test.mjs
+VEKA_WEB_AUDIO_OUT="$build/out" VEKA_REFERENCE_RENDER="$build/native/reference_render" node --test audio_test.mjs silent_tones_test.mjs
