@@ -71,6 +71,7 @@ let server;
 let soundBrowser;
 let baseUrl;
 let soundRun; // the first test's capture, which the silent test compares with
+let silentRun;
 
 async function launch(extraArgs) {
   return chromium.launch({
@@ -103,6 +104,8 @@ before(async () => {
     (path) => path.startsWith('/audio-without-wasm/') && path.endsWith('.wasm'));
   baseUrl = `http://127.0.0.1:${server.address().port}`;
   soundBrowser = await launch(['--autoplay-policy=no-user-gesture-required']);
+  silentRun = playWithoutGesture();
+  silentRun.catch(() => {}); // the test that awaits it reports a failure
 });
 
 after(async () => {
@@ -151,7 +154,11 @@ test('tones in the browser', async (t) => {
       assert.equal(edge.endError, 0, `${where}: falls on its frame`);
       assert.ok(Math.abs(edge.onsetErrorToTicks) <= 1 && Math.abs(edge.endErrorToTicks) <= 1, `${where}: within a sample of the ticks`);
     }
-    report('edge error against the tick grid, rises (samples, most)', most(edges.map((e) => e.onsetErrorToTicks)).toFixed(3));
+    // A rise whose first sample is the sine at phase 0 (the program's very first tone) shows one
+    // sample late in the samples, though its level rose on time.
+    const [atZero, others] = [edges.filter((e) => e.onsetError === 1), edges.filter((e) => e.onsetError === 0)];
+    report('edge error against the tick grid, rises (samples, most)', `${most(others.map((e) => e.onsetErrorToTicks)).toFixed(3)}` +
+      `, and ${atZero.length} rise(s) starting on a zero sample: ${most(atZero.map((e) => e.onsetErrorToTicks)).toFixed(3)}`);
     report('edge error against the tick grid, falls (samples, most)', most(edges.filter((e) => !e.span.cut).map((e) => e.endErrorToTicks)).toFixed(3));
     report('edges checked', 2 * edges.length);
   });
@@ -222,43 +229,49 @@ test('tones in the browser', async (t) => {
   await page.close();
 });
 
-test('without sound: the same start times, silently, with the notice', async (t) => {
-  const cases = [
-    { name: 'a page that did not wait for a gesture', args: [], gesture: false, why: 'the browser did not let the sound start', play: true },
-    { name: 'a module that cannot be loaded', query: 'audio=/audio-without-wasm/', why: 'the sound module could not be loaded (404)' },
-  ];
-  for (const c of cases) {
-    await t.test(c.name, async () => {
-      const browser = c.args ? await launch(c.args) : soundBrowser;
-      try {
-        const { page, opened, problems } = await openPage(browser, { query: c.query, gesture: c.gesture ?? true });
-        assert.deepEqual(opened, { hasSound: false, notice: NO_SOUND_NOTICE(c.why), sampleRate: RATE });
-        if (!c.play) return;
-        const run = await page.evaluate((steps) => window.audioTest.play(steps, 0), PARIS);
-        assert.deepEqual(problems, []);
-        assert.equal(run.samples, '', 'nothing rendered');
-        assert.equal(run.notice, '', 'the notice is given once');
-        // Each start against its exact place after the first, and against where the sound put it.
-        const first = run.requests[0];
-        const soundFirst = soundRun.starts[0].frame;
-        let units = 0;
-        const lateness = [];
-        run.requests.forEach((request, i) => {
-          const ideal = exactMs(units);
-          lateness.push(request.startedMs - first.calledMs - ideal);
-          const soundMs = ((soundRun.starts[i].frame - soundFirst) / RATE) * 1000;
-          assert.ok(Math.abs(soundMs - ideal) <= (0.5 / RATE) * 1000 + 1e-9, `tone ${i + 1}: the sound has the same start`);
-          units += request.units;
-        });
-        report('silent start after its exact time (ms, least / most)', `${Math.min(...lateness).toFixed(2)} / ${Math.max(...lateness).toFixed(2)}`);
-        // performance.now() is coarsened to 0.1 ms in a page like this one.
-        assert.ok(Math.min(...lateness) >= -0.2, 'no silent tone starts early');
-        assert.ok(Math.max(...lateness) <= 20, 'nor more than a timer\'s lateness late');
-      } finally {
-        if (c.args) await browser.close();
-      }
-    });
+// The browser's own autoplay policy keeps a page that did not wait for a gesture silent. This
+// run goes on in a browser of its own while the sound is tested.
+async function playWithoutGesture() {
+  const browser = await launch([]);
+  try {
+    const { page, opened, problems } = await openPage(browser, { gesture: false });
+    const run = opened.hasSound ? null : await page.evaluate((steps) => window.audioTest.play(steps, 0), PARIS);
+    return { opened, run, problems };
+  } finally {
+    await browser.close();
   }
+}
+
+test('without sound: the same start times, silently, with the notice', async (t) => {
+  await t.test('a page that did not wait for a gesture', async () => {
+    const { opened, run, problems } = await silentRun;
+    assert.deepEqual(opened, { hasSound: false, notice: NO_SOUND_NOTICE('the browser did not let the sound start'), sampleRate: RATE });
+    assert.deepEqual(problems, []);
+    assert.equal(run.samples, '', 'nothing rendered');
+    assert.equal(run.notice, '', 'the notice is given once');
+    // Each start against its exact place after the first, and against where the sound put it.
+    const first = run.requests[0];
+    const soundFirst = soundRun.starts[0].frame;
+    let units = 0;
+    const lateness = [];
+    run.requests.forEach((request, i) => {
+      const ideal = exactMs(units);
+      lateness.push(request.startedMs - first.calledMs - ideal);
+      const soundMs = ((soundRun.starts[i].frame - soundFirst) / RATE) * 1000;
+      assert.ok(Math.abs(soundMs - ideal) <= (0.5 / RATE) * 1000 + 1e-9, `tone ${i + 1}: the sound has the same start`);
+      units += request.units;
+    });
+    report('silent start after its exact time (ms, least / most)', `${Math.min(...lateness).toFixed(2)} / ${Math.max(...lateness).toFixed(2)}`);
+    // performance.now() is coarsened to 0.1 ms in a page like this one.
+    assert.ok(Math.min(...lateness) >= -0.2, 'no silent tone starts early');
+    assert.ok(Math.max(...lateness) <= 20, "nor more than a timer's lateness late");
+  });
+
+  await t.test('a module that cannot be loaded', async () => {
+    const { page, opened } = await openPage(soundBrowser, { query: 'audio=/audio-without-wasm/' });
+    assert.deepEqual(opened, { hasSound: false, notice: NO_SOUND_NOTICE('the sound module could not be loaded (404)'), sampleRate: RATE });
+    await page.close();
+  });
 });
 
 test('sound that stops during the run: the silent timing takes over, with the notice', async () => {

@@ -17,7 +17,7 @@ done
 
 # Emscripten's optimiser needs Debian's acorn when the node on PATH is not Debian's.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-emcmake cmake -S "$root/src/platform/web/audio" -B "$build/wasm" -DVEKA_WEB_OUT="$build/out" > "$build/configure.log" ||
+emcmake cmake -S "$root/src/platform/web/audio" -B "$build/wasm" -DVEKA_WEB_OUT="$build/out" > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build/wasm" > "$build/build.log" || { cat "$build/build.log" >&2; exit 1; }
 
