@@ -10,87 +10,7 @@
 // timing goes on silently from performance.now(), computed with the same exact unit arithmetic,
 // and the program is told once, in plain words.
 
-// A tone is measured in units of 1/32 tick, and a tick is 10/182 s: one unit is 5/2912 s.
-const TICK_SECONDS_NUMERATOR = 10n;
-const TICK_SECONDS_DENOMINATOR = 182n;
-const UNITS_PER_TICK = 32n;
-
-function gcd(a, b) {
-  return b === 0n ? a : gcd(b, a % b);
-}
-
-const UNIT_GCD = gcd(TICK_SECONDS_NUMERATOR, TICK_SECONDS_DENOMINATOR * UNITS_PER_TICK);
-const UNIT_NUMERATOR = TICK_SECONDS_NUMERATOR / UNIT_GCD;
-const UNIT_DENOMINATOR = (TICK_SECONDS_DENOMINATOR * UNITS_PER_TICK) / UNIT_GCD;
-
-// units * perSecond * 5 / 2912 to the nearest whole number (halves up), exactly: the terminal
-// edition's ScaleUnits, so the silent timing has the same boundaries as the sound's.
-export function scaleUnits(units, perSecond) {
-  const u = BigInt(units);
-  const p = BigInt(perSecond);
-  const whole = u / UNIT_DENOMINATOR;
-  const rest = u % UNIT_DENOMINATOR;
-  const restScaled = (2n * rest * p * UNIT_NUMERATOR + UNIT_DENOMINATOR) / (2n * UNIT_DENOMINATOR);
-  return whole * p * UNIT_NUMERATOR + restScaled;
-}
-
-// A boundary `units` after a run's start, in milliseconds (exact to the nanosecond).
-export function millisecondsOfUnits(units) {
-  return Number(scaleUnits(units, 1_000_000_000n)) / 1e6;
-}
-
-// Waits until `clock()` has reached `when`. Timers may fire a little early or late: it looks
-// again rather than trusting one timeout.
-function sleepUntil(when, clock) {
-  return new Promise((resolve) => {
-    const look = () => {
-      const left = when - clock();
-      if (left <= 0) {
-        resolve();
-      } else {
-        setTimeout(look, Math.ceil(left));
-      }
-    };
-    look();
-  });
-}
-
-// The tone queue without sound: every request waits as long as the tone before it would have
-// sounded. Starts come from the run's start and the exact sum of its units, never from adding
-// rounded lengths, so the silent program does not drift.
-export class SilentTones {
-  constructor(clock = () => performance.now()) {
-    this.clock = clock;
-    this.playing = false;
-    this.runStart = 0;
-    this.runUnits = 0; // from the run's start to the end of the last tone requested
-  }
-
-  // Takes over a tone that started at `startMs` and lasts `units` (the sound's hand-over).
-  continueAfter(startMs, units) {
-    this.runStart = startMs;
-    this.runUnits = units;
-    this.playing = units > 0;
-  }
-
-  // Resolves at the moment the tone starts.
-  tone(units) {
-    const now = this.clock();
-    const previousEnd = this.runStart + millisecondsOfUnits(this.runUnits);
-    const follows = this.playing && previousEnd > now;
-    if (!follows) {
-      this.runStart = now;
-      this.runUnits = 0;
-    }
-    this.runUnits += units;
-    this.playing = true;
-    return follows ? sleepUntil(previousEnd, this.clock) : Promise.resolve();
-  }
-
-  cut() {
-    this.playing = false;
-  }
-}
+import { SilentTones } from './veka_silent_tones.js';
 
 // How long the context and its worklet may take to start before VEKA goes on without sound.
 const START_TIMEOUT_MS = 2000;
@@ -116,7 +36,12 @@ function within(promise, ms, why) {
 
 async function compileSynth() {
   const url = new URL('veka_synth.wasm', import.meta.url);
-  const response = await fetch(url);
+  let response;
+  try {
+    response = await fetch(url);
+  } catch {
+    throw new StartFailure('the sound module could not be loaded');
+  }
   if (!response.ok) throw new StartFailure(`the sound module could not be loaded (${response.status})`);
   // A static host that does not know the wasm type cannot be streamed from.
   return WebAssembly.compile(await response.arrayBuffer());
@@ -138,6 +63,7 @@ export class VekaAudio {
     this.lastStartedUnits = 0;
     this.unitsById = new Map();
     this.watchTimer = null;
+    this.paused = false; // suspended by pauseIfIdle, or about to be
     this.capture = null;
     this.waiters = new Map(); // replies from the worklet awaited by type
   }
@@ -182,7 +108,7 @@ export class VekaAudio {
     this.node = node;
     const ready = this.expect('ready');
     node.port.onmessage = (event) => this.hear(event.data);
-    node.onprocessorerror = () => this.lose();
+    node.onprocessorerror = () => this.fail('the sound module stopped with an error');
     node.connect(context.destination);
     await within(ready, START_TIMEOUT_MS, "the browser's audio thread did not start");
     this.rate = context.sampleRate;
@@ -227,7 +153,7 @@ export class VekaAudio {
       started = new Promise((resolve) => {
         this.pending.push({ id, units, resolve, sentMs: performance.now() });
         this.unitsById.set(id, units);
-        if (this.context.state === 'suspended') this.context.resume().catch(() => {});
+        this.wake();
         this.node.port.postMessage({ type: 'tone', id, frequency, units });
         this.watch();
       });
@@ -257,15 +183,13 @@ export class VekaAudio {
 
   // For tests: what was recorded since startCapture. `samples` begin at frame `firstFrame` of the
   // synthesis; `commands` are the requests with the frame each took effect on, `starts` the
-  // frames tones started on, `requests` the main thread's view of each tone() call, `quanta` the
-  // worklet's processing time.
+  // frames tones started on, `requests` the main thread's view of each tone() call.
   async stopCapture() {
     const capture = this.capture;
-    let quanta = null;
     if (!this.silent) {
       const answer = this.expect('capture');
       this.node.port.postMessage({ type: 'capture', on: false });
-      quanta = (await answer).quanta;
+      await answer;
     }
     this.capture = null;
     const length = capture.blocks.reduce((sum, block) => sum + block.samples.length, 0);
@@ -283,15 +207,24 @@ export class VekaAudio {
       commands: capture.commands,
       starts: capture.starts,
       requests: capture.requests,
-      quanta,
       baseLatency: this.context ? this.context.baseLatency : null,
       outputLatency: this.context ? this.context.outputLatency : null,
     };
   }
 
+  // For tests: how long the worklet takes to render `quanta` quanta of a tone at `frequency`
+  // (it holds up the audio thread meanwhile). Null without sound.
+  async measureRendering(frequency, quanta) {
+    if (this.silent) return null;
+    const answer = this.expect('measure');
+    this.node.port.postMessage({ type: 'measure', frequency, quanta });
+    return (await answer).result;
+  }
+
   noteRequest(id, frequency, units) {
-    const request = { id, frequency, units, calledMs: performance.now(), calledContextFrame: null };
-    if (this.context && !this.silent) request.calledContextFrame = Math.round(this.context.currentTime * this.rate);
+    const request = { id, frequency, units, calledMs: performance.now() };
+    // Where the speaker was at the call: the output's own estimate, moved on to this moment.
+    if (this.context && !this.silent) request.outputTimestamp = this.context.getOutputTimestamp();
     this.capture.requests.push(request);
     return request;
   }
@@ -316,6 +249,9 @@ export class VekaAudio {
       case 'started':
         this.started(message);
         break;
+      case 'quiet':
+        this.pauseIfIdle();
+        break;
       case 'block':
         this.capture?.blocks.push(message);
         break;
@@ -323,8 +259,7 @@ export class VekaAudio {
         this.capture?.commands.push({ frame: message.frame, ...message.command });
         break;
       case 'failed':
-        this.waiters.get('ready')?.reject(new StartFailure(`the sound module did not start (${message.message})`));
-        if (this.node && this.silent === null) this.lose();
+        this.fail(`the sound module did not start (${message.message})`);
         break;
       default:
         break;
@@ -343,6 +278,21 @@ export class VekaAudio {
     while (this.pending.length > 0 && this.pending[0].id <= message.id) this.pending.shift().resolve();
   }
 
+  // A quiet context is suspended (the worklet tells when it has been quiet for a second), so that
+  // a waiting screen costs no processor time for sound; starting it again took about 3 ms. A
+  // context that will not start again is caught by the watch on the request.
+  pauseIfIdle() {
+    if (this.silent || this.pending.length > 0 || this.context.state !== 'running') return;
+    this.paused = true;
+    this.context.suspend().catch(() => {});
+  }
+
+  wake() {
+    if (!this.paused && this.context.state === 'running') return;
+    this.paused = false;
+    this.context.resume().catch(() => {});
+  }
+
   // Looks after waiting requests only: an idle program has no timer running.
   watch() {
     if (this.watchTimer !== null) return;
@@ -357,6 +307,18 @@ export class VekaAudio {
       this.watchTimer = setTimeout(look, WATCH_EVERY_MS);
     };
     this.watchTimer = setTimeout(look, WATCH_EVERY_MS);
+  }
+
+  // The worklet cannot go on: while starting, the start fails for this reason; later the sound
+  // is lost.
+  fail(why) {
+    const ready = this.waiters.get('ready');
+    if (!ready) {
+      this.lose();
+      return;
+    }
+    this.waiters.delete('ready');
+    ready.reject(new StartFailure(why));
   }
 
   // The sound stopped during the run: the silent timing takes over where it was, the tone that

@@ -4,10 +4,12 @@
 //
 // Nothing can be fetched here: the page compiles the module and hands it over in
 // processorOptions.module. The port carries requests in and reports out:
-//   in:  {type: 'tone', id, frequency, units} | {type: 'cut'} | {type: 'capture', on}
+//   in:  {type: 'tone', id, frequency, units} | {type: 'cut'} | {type: 'capture', on} |
+//        {type: 'measure', frequency, quanta}
 //   out: {type: 'ready'}, {type: 'started', id, startFrame}, {type: 'alive'} while a tone waits,
-//        {type: 'failed', message} when the module cannot run, the answer to each 'capture' (with
-//        the processing time of the quanta since capturing began), and while capturing,
+//        {type: 'quiet'} once nothing has sounded for a while,
+//        {type: 'failed', message} when the module cannot run, the answers to 'capture' and
+//        'measure' (see measureRendering), and while capturing,
 //        {type: 'block', at, samples} for every quantum and {type: 'command', command} for every
 //        request, at the frame it took effect.
 // Every report carries `frame`, the synth's frames rendered so far, and `contextFrame`, the same
@@ -16,6 +18,9 @@
 // While a tone waits for the one before to end, the page hears from us this often, so that it
 // can tell a stopped audio thread from a long tone.
 const ALIVE_SECONDS = 0.1;
+// After this much silence with nothing to play the page is told, so that it can suspend the
+// context: a waiting menu then costs no processor time for sound.
+const QUIET_SECONDS = 1.0;
 
 // Any import the module names (a standalone build asks for proc_exit on its abort path) is a
 // stub: reaching one means the synthesis failed, and the throw lets the page know.
@@ -31,30 +36,24 @@ function stubImports(module) {
   return imports;
 }
 
-// Processing time per quantum, where the scope has a clock fine enough to measure it.
-class QuantumClock {
-  constructor() {
-    this.now = typeof performance === 'object' && performance.now ? () => performance.now() : null;
-    this.count = 0;
-    this.totalMs = 0;
-    this.mostMs = 0;
+// For figures: renders `quanta` quanta of a tone on a synth of its own, with the channel copy of
+// process(), and gives the time it took. The scope has no performance clock, so the time is taken
+// over the whole run with Date.now(), which is fine enough for thousands of quanta. It holds up
+// the audio thread while it runs: tests call it with nothing sounding.
+function measureRendering(wasm, frequency, quanta, frames) {
+  const synth = wasm.veka_synth_new(sampleRate, frames);
+  if (synth === 0) return null;
+  const channels = [new Float32Array(frames), new Float32Array(frames)];
+  wasm.veka_synth_queue(synth, 1, frequency, 1e9);
+  const began = Date.now();
+  for (let i = 0; i < quanta; ++i) {
+    const at = wasm.veka_synth_render(synth, frames);
+    const samples = new Float32Array(wasm.memory.buffer, at, frames);
+    for (const channel of channels) channel.set(samples);
   }
-
-  start() {
-    return this.now ? this.now() : 0;
-  }
-
-  stop(startMs) {
-    if (!this.now) return;
-    const ms = this.now() - startMs;
-    this.count += 1;
-    this.totalMs += ms;
-    if (ms > this.mostMs) this.mostMs = ms;
-  }
-
-  report() {
-    return { measured: this.now !== null, quanta: this.count, totalMs: this.totalMs, mostMs: this.mostMs };
-  }
+  const ms = Date.now() - began;
+  wasm.veka_synth_delete(synth);
+  return { frequency, quanta, frames, ms };
 }
 
 class VekaToneProcessor extends AudioWorkletProcessor {
@@ -77,11 +76,12 @@ class VekaToneProcessor extends AudioWorkletProcessor {
     }
     this.aliveQuanta = Math.ceil((ALIVE_SECONDS * sampleRate) / this.blockFrames);
     this.quantaSinceReport = 0;
+    this.quietQuanta = Math.ceil((QUIET_SECONDS * sampleRate) / this.blockFrames);
+    this.quietSoFar = 0;
     this.ready = false;
     this.lastStarted = 0;
     this.startedNow = -1; // the frame a tone started on when its request found nothing sounding
     this.capturing = false;
-    this.clock = new QuantumClock();
   }
 
   frame() {
@@ -111,12 +111,12 @@ class VekaToneProcessor extends AudioWorkletProcessor {
         break;
       case 'capture':
         this.capturing = Boolean(message.on);
-        if (this.capturing) this.clock = new QuantumClock();
+        this.post({ type: 'capture', on: this.capturing, quiet: this.wasm.veka_synth_is_quiet(this.synth) === 1 });
+        break;
+      case 'measure':
         this.post({
-          type: 'capture',
-          on: this.capturing,
-          quiet: this.wasm.veka_synth_is_quiet(this.synth) === 1,
-          quanta: this.clock.report(),
+          type: 'measure',
+          result: measureRendering(this.wasm, message.frequency, message.quanta, this.blockFrames),
         });
         break;
       default:
@@ -133,7 +133,6 @@ class VekaToneProcessor extends AudioWorkletProcessor {
       this.contextOffset = currentFrame - this.frame();
       this.post({ type: 'ready' });
     }
-    const began = this.clock.start();
     // A waiting tone starts where the sounding one ends; look before rendering moves past it.
     const waitingStart =
       this.wasm.veka_synth_has_waiting(this.synth) === 1 ? this.wasm.veka_synth_current_end_frame(this.synth) : -1;
@@ -149,7 +148,6 @@ class VekaToneProcessor extends AudioWorkletProcessor {
         this.post({ type: 'block', samples: copy, at: firstFrame + done }, [copy.buffer]);
       }
     }
-    this.clock.stop(began);
 
     const started = this.wasm.veka_synth_started_id(this.synth);
     if (started !== this.lastStarted) {
@@ -165,6 +163,11 @@ class VekaToneProcessor extends AudioWorkletProcessor {
       });
     } else if (this.wasm.veka_synth_has_waiting(this.synth) === 1 && ++this.quantaSinceReport >= this.aliveQuanta) {
       this.post({ type: 'alive' });
+    }
+    if (this.wasm.veka_synth_is_quiet(this.synth) === 0) {
+      this.quietSoFar = 0;
+    } else if (++this.quietSoFar === this.quietQuanta) {
+      this.post({ type: 'quiet' });
     }
     return true;
   }

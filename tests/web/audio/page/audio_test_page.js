@@ -1,6 +1,8 @@
 // A page that plays scripted tones through VekaAudio and hands what was captured to the test
 // driver, which calls window.audioTest.
-import { VekaAudio } from '/audio/veka_audio.js';
+// ?audio=PATH/ loads the module from elsewhere (the driver serves a copy without its wasm file).
+const base = new URLSearchParams(location.search).get('audio') ?? '/audio/';
+const { VekaAudio } = await import(`${base}veka_audio.js`);
 
 const state = document.getElementById('state');
 let audio = null;
@@ -15,6 +17,9 @@ function open() {
 }
 
 document.getElementById('start').addEventListener('click', open, { once: true });
+// ?nogesture opens at once, without a click: a browser that asks for a gesture keeps it silent.
+// (The driver's own calls count as gestures, so this cannot wait for one.)
+if (new URLSearchParams(location.search).has('nogesture')) open();
 
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -33,17 +38,23 @@ function base64OfFloats(samples) {
 
 // Each step is one of {frequency, units} (a tone, awaited as the web machine awaits it),
 // {sleepMs} (real time with nothing requested), {cutAfterMs} (a cut that long after the last
-// tone started) or {suspend: true} (the context stops, as a lost device would).
+// tone started), {stopAudio: true} (the context stops for good, as when the device is lost) or
+// {noteState: true} (the context's state goes into the result's `states`).
 async function play(steps, tailMs = 150) {
   await audio.startCapture();
+  const states = [];
   for (const step of steps) {
-    if (step.sleepMs !== undefined) {
+    if (step.noteState) {
+      states.push(audio.context.state);
+    } else if (step.sleepMs !== undefined) {
       await sleep(step.sleepMs);
     } else if (step.cutAfterMs !== undefined) {
       await sleep(step.cutAfterMs);
       audio.cut();
-    } else if (step.suspend) {
+    } else if (step.stopAudio) {
+      // As when the device has gone: the context stops and never starts again.
       await audio.context.suspend();
+      audio.context.resume = () => new Promise(() => {});
     } else {
       await audio.tone(step.frequency, step.units);
     }
@@ -52,6 +63,7 @@ async function play(steps, tailMs = 150) {
   const captured = await audio.stopCapture();
   return {
     ...captured,
+    states,
     samples: base64OfFloats(captured.samples),
     hasSound: audio.hasSound,
     notice: audio.takeNotice(),
@@ -59,12 +71,12 @@ async function play(steps, tailMs = 150) {
 }
 
 window.audioTest = {
-  // After the driver's click (or at once, without a gesture, when `now` is true).
-  async opened(now = false) {
-    if (now) open();
+  // After the driver's click, or the page's own start without one.
+  async opened() {
     if (!openedNow) throw new Error('the page was not clicked');
     await openedNow;
     return { hasSound: audio.hasSound, notice: audio.takeNotice(), sampleRate: audio.sampleRate };
   },
   play,
+  measureRendering: (frequency, quanta) => audio.measureRendering(frequency, quanta),
 };
