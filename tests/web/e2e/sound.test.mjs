@@ -1,0 +1,131 @@
+// The page's own sound, captured sample-exact: a random code test decodes (by multimon-ng) to
+// what its echo showed, with every edge on the tick grid; the straight key held with Alt for a
+// second is one tone of 18 or 19 ticks; a key in keyboard sending sounds within milliseconds.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { keyedSpans, measureEdges, timeline } from '../audio/tone_grid.mjs';
+import {
+  launchBrowser, openPage, serveSite, startToMainMenu, waitForScreenText, waitForText,
+} from '../lib/harness.mjs';
+import {
+  decodeMorse, kTickSeconds, recordScreens, recordedScreens, startCapture, stopCapture,
+} from '../lib/sound.mjs';
+
+const kRampSeconds = 0.005;
+const figure = (name, value) => console.log(`# figure: ${name}: ${value}`);
+
+let site;
+let browser;
+let page;
+let problems;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+  ({ page, problems } = await openPage(browser, site.url));
+  await startToMainMenu(page);
+  assert.equal(await page.evaluate(() => window.vekaPage.audio().hasSound), true, 'the page has sound');
+  await page.keyboard.press('4');
+  await waitForScreenText(page, 'Advanced Training Menu');
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+// The heard spans of a capture with their edges measured from the samples.
+function edgesOf(run) {
+  const spans = keyedSpans(timeline(run.commands, run.sampleRate), run.sampleRate);
+  return measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
+}
+
+test('a random code test sounds what its echo shows, every edge on the tick grid', async () => {
+  await recordScreens(page);
+  await startCapture(page);
+  await page.keyboard.press('2');
+  await waitForText(page, 10, 20, 'Prepare To Copy Computer Generated Test');
+  // About twenty letters.
+  await page.waitForTimeout(18000);
+  await page.keyboard.press('F1');
+  await waitForScreenText(page, 'Advanced Training Menu');
+  await page.waitForTimeout(400);
+  const run = await stopCapture(page);
+
+  const screens = await recordedScreens(page);
+  const lastEcho = screens.findLast((rows) => !rows.some((r) => r.includes('Advanced Training Menu')));
+  // The echo fills the rows from the top; the prompt stands on row 22.
+  const echoed = lastEcho.slice(0, 21).join('').replace(/\s+/g, '');
+  assert.match(echoed, /^[A-Z]{15,}$/);
+  const heard = decodeMorse(run.samples, run.sampleRate).replace(/\s+/g, '');
+  assert.equal(heard, echoed);
+
+  const edges = edgesOf(run);
+  assert.ok(edges.length >= echoed.length, `${edges.length} tones for ${echoed.length} letters`);
+  const stray = edges.filter((e) => e.strayFrame !== null);
+  assert.deepEqual(stray.map((e) => e.strayFrame), [], 'sound between the tones');
+  const worst = Math.max(...edges.flatMap((e) => [Math.abs(e.onsetErrorToTicks), Math.abs(e.endErrorToTicks)]));
+  figure('random code test: largest tone edge error against the tick grid (samples at 48 kHz)',
+         worst.toFixed(3));
+  assert.ok(worst <= 1, `an edge ${worst} samples off the tick grid`);
+});
+
+test('the straight key held with Alt for one second sounds one tone of 18 or 19 ticks', async () => {
+  // From before the screen starts its run of one-tick pieces, so the whole run is on the grid.
+  await startCapture(page);
+  await page.keyboard.press('6');
+  await waitForScreenText(page, 'Simulate Straight Key');
+  await page.waitForTimeout(500);
+  await page.keyboard.down('Alt');
+  await page.waitForTimeout(1000);
+  await page.keyboard.up('Alt');
+  await page.waitForTimeout(500);
+  const run = await stopCapture(page);
+  await page.keyboard.press('F1');
+  await waitForScreenText(page, 'Advanced Training Menu');
+
+  const edges = edgesOf(run);
+  assert.equal(edges.length, 1, `${edges.length} tones: ${run.commands.map((c) => `${c.frame} ${c.type} ${c.frequency}`).join(', ')}`);
+  const [edge] = edges;
+  assert.equal(edge.strayFrame, null);
+  const ticks = (edge.measuredEnd - edge.onset) / run.sampleRate / kTickSeconds;
+  figure('straight key: Alt held 1 s sounded (ticks)', ticks.toFixed(3));
+  assert.ok(Math.abs(ticks - 18) < 0.01 || Math.abs(ticks - 19) < 0.01, `${ticks} ticks`);
+  assert.ok(Math.abs(edge.onsetErrorToTicks) <= 1 && Math.abs(edge.endErrorToTicks) <= 1,
+            JSON.stringify({ ...edge, span: undefined }));
+});
+
+test('a key typed in keyboard sending sounds within a few milliseconds', async () => {
+  await page.keyboard.press('1');
+  await waitForText(page, 15, 22, 'Hit The F1 Key To Return To The Menu');
+  await page.evaluate(() => {
+    window.keyFrames = [];
+    const context = () => window.vekaPage.audio().context;
+    window.addEventListener('keydown', () => window.keyFrames.push(context().currentTime * context().sampleRate), true);
+  });
+  await startCapture(page);
+  for (let i = 0; i < 8; ++i) {
+    await page.keyboard.press('e');
+    await page.waitForTimeout(350 + 37 * i);
+  }
+  const run = await stopCapture(page);
+  const keyFrames = await page.evaluate(() => window.keyFrames);
+  await page.keyboard.press('F1');
+  await waitForScreenText(page, 'Advanced Training Menu');
+
+  const edges = edgesOf(run);
+  assert.equal(edges.length, keyFrames.length, 'one dit for each key');
+  // The synthesis counts its own frames; the context's clock started a little before it.
+  const offsets = new Set(run.starts.map((s) => s.contextFrame - s.frame));
+  assert.equal(offsets.size, 1, `the synthesis' frames kept one offset to the context's: ${[...offsets]}`);
+  const [offset] = offsets;
+  const delays = edges.map((e, i) => ((e.onset + offset - keyFrames[i]) / run.sampleRate) * 1000);
+  const sorted = [...delays].sort((a, b) => a - b);
+  figure('keyboard sending: key to first sample, median and most (ms)',
+         `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ${sorted.at(-1).toFixed(1)}`);
+  figure('audio context: base and output latency (ms)',
+         await page.evaluate(() => `${window.vekaPage.audio().context.baseLatency * 1000} ${window.vekaPage.audio().context.outputLatency * 1000}`));
+  assert.ok(sorted[0] >= 0 && sorted.at(-1) < 30, `delays ${delays.map((d) => d.toFixed(1))}`);
+  assert.deepEqual(problems, []);
+});
