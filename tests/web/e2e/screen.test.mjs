@@ -2,12 +2,12 @@
 // receiver panel, and the end of the program with a new start. Screenshots of the main menu and
 // the receiver go to the test artifacts.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  cellAt, cellPixels, kArtifacts, launchBrowser, openPage, rowText, screenText, serveSite, waitForScreenText,
+  cellAt, cellPixels, kArtifacts, kSiteFolder, launchBrowser, openPage, rowText, screenText, serveSite, waitForScreenText,
   waitForText,
 } from '../lib/harness.mjs';
 
@@ -32,6 +32,8 @@ after(async () => {
   await browser?.close();
   await site?.close();
 });
+
+const figure = (name, value) => console.log(`figure: ${name}: ${value}`);
 
 const frameTop = '╔' + '═'.repeat(78) + '╗';
 const frameBottom = '╚' + '═'.repeat(78) + '╝';
@@ -114,6 +116,45 @@ test('the main menu shows the time and date of the browser and its highlighted e
   const highlighted = new Set((await cellPixels(page, 7, 34)).flat());
   assert.ok(highlighted.has(kGrey) && highlighted.has(kBlack), [...highlighted].join(' '));
   await page.screenshot({ path: join(kArtifacts, 'main-menu.png') });
+});
+
+test('the page loads quickly, is small, and costs next to nothing while the main menu waits', async () => {
+  const timings = await page.evaluate(() => window.vekaPage.timings);
+  // The test gives the gesture as soon as the page is ready, as a quick user would.
+  const toFirstScreen = timings.moduleReady + (timings.firstScreen - timings.gesture);
+  figure('load to first screen (ms): ready, then gesture to first screen', `${toFirstScreen.toFixed(0)}: ` +
+         `${timings.moduleReady.toFixed(0)} + ${(timings.firstScreen - timings.gesture).toFixed(0)}`);
+  assert.ok(timings.moduleReady < 10000 && timings.firstScreen - timings.gesture < 3000, JSON.stringify(timings));
+
+  const files = readdirSync(kSiteFolder).map((name) => [name, statSync(join(kSiteFolder, name)).size]);
+  const bytes = files.reduce((sum, [, size]) => sum + size, 0);
+  figure('static folder (bytes)', `${bytes} in ${files.length} files: ` +
+         files.map(([name, size]) => `${name} ${size}`).join(', '));
+  assert.ok(bytes < 2e6, `${bytes} bytes`);
+
+  // The menu looks at the clock every two ticks and redraws it every second; between those the
+  // page sleeps. Measured over ten seconds, from the browser's own accounting of each process.
+  const browserSession = await browser.newBrowserCDPSession();
+  const pageSession = await page.context().newCDPSession(page);
+  await pageSession.send('Performance.enable');
+  const processes = async () => (await browserSession.send('SystemInfo.getProcessInfo')).processInfo;
+  const scriptSeconds = async () => (await pageSession.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'ScriptDuration').value;
+  await page.waitForTimeout(1500);
+  const [before, scriptBefore, startedAt] = [await processes(), await scriptSeconds(), Date.now()];
+  await page.waitForTimeout(10000);
+  const [after, scriptAfter, seconds] = [await processes(), await scriptSeconds(), (Date.now() - startedAt) / 1000];
+  const renderers = after.filter((p) => p.type === 'renderer').map((p) => {
+    const earlier = before.find((q) => q.id === p.id);
+    return earlier ? (p.cpuTime - earlier.cpuTime) / seconds : 0;
+  });
+  const renderer = Math.max(...renderers);
+  const script = (scriptAfter - scriptBefore) / seconds;
+  figure('main menu waiting: share of a core, renderer process and the page\'s own script (%)',
+         `${(100 * renderer).toFixed(2)} ${(100 * script).toFixed(3)}`);
+  assert.ok(renderer < 0.05 && script < 0.01, `renderer ${renderer}, script ${script}`);
+  await browserSession.detach();
+  await pageSession.detach();
 });
 
 test('help comes with F1..F5 and with Escape and a digit; a late digit is a digit', async () => {

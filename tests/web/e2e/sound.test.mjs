@@ -13,7 +13,7 @@ import {
 } from '../lib/sound.mjs';
 
 const kRampSeconds = 0.005;
-const figure = (name, value) => console.log(`# figure: ${name}: ${value}`);
+const figure = (name, value) => console.log(`figure: ${name}: ${value}`);
 
 let site;
 let browser;

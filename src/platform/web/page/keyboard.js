@@ -177,7 +177,9 @@ export class Keyboard {
   waitForKey(milliseconds) {
     if (this.records.length > 0) return Promise.resolve();
     return new Promise((resolve) => {
-      const timer = milliseconds >= 0 ? this.timers.setTimeout(() => this.wake(), milliseconds) : null;
+      // Whole milliseconds, rounded up: a browser drops the fraction, and a wait that ended a
+      // moment early would only be asked for again.
+      const timer = milliseconds >= 0 ? this.timers.setTimeout(() => this.wake(), Math.ceil(milliseconds)) : null;
       this.waiter = { resolve, timer };
     });
   }
