@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds VEKA and runs every test: the unit tests, the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the end-to-end tests in a real terminal with real sound.
+# and UndefinedBehaviorSanitizer, the end-to-end tests in a real terminal with real sound, and the
+# browser edition built and tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -25,3 +26,6 @@ if [ -x tests/e2e/run.sh ]; then
   echo "== end-to-end tests"
   tests/e2e/run.sh build/veka
 fi
+
+echo "== the browser edition, and its tests in Node and headless Chromium"
+tests/web/run.sh build-web

@@ -40,6 +40,40 @@ for command in "${commands[@]}"; do
       (cd / && "$scratch/.local/bin/veka" --version >/dev/null) || fail "the installed veka does not run from /"
       [ -f "$scratch/.local/share/man/man6/veka.6" ] || fail "'$command' put no manual page into ~/.local/share/man"
       ;;
+    "bash scripts/web.sh")
+      # It builds, then serves until stopped: wait for the address, fetch the page, stop it.
+      port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+      setsid bash scripts/web.sh "$port" >"$scratch/web.out" 2>&1 &
+      server=$!
+      for _ in $(seq 1200); do
+        grep -q "http://localhost:$port/" "$scratch/web.out" && break
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.5
+      done
+      served=$(python3 - "$port" <<'PY' 2>&1
+import sys, time, urllib.request
+base = f"http://localhost:{sys.argv[1]}/"
+for attempt in range(50):
+    try:
+        page = urllib.request.urlopen(base).read().decode()
+        wasm = urllib.request.urlopen(base + "veka.wasm")
+        print("index.html" if 'src="veka_page.js"' in page else "another page", wasm.headers["Content-Type"])
+        break
+    except OSError:
+        time.sleep(0.1)
+PY
+      ) || true
+      kill -- -"$server" 2>/dev/null || true
+      wait "$server" 2>/dev/null || true
+      [ "$served" = "index.html application/wasm" ] ||
+        fail "'$command' did not serve the page: $served; it printed: $(tail -n 5 "$scratch/web.out")"
+      ;;
+    "emcmake cmake -S . -B build-web && cmake --build build-web")
+      { emcmake cmake -S . -B build-web && cmake --build build-web; } >/dev/null 2>&1 || fail "'$command' failed"
+      for file in index.html veka.js veka.wasm veka_audio.js veka_tone_worklet.js veka_synth.wasm; do
+        [ -f "build-web/site/$file" ] || fail "'$command' did not put $file into build-web/site"
+      done
+      ;;
     *)
       fail "no test runs the README command '$command'"
       ;;

@@ -100,32 +100,32 @@ test('a key typed in keyboard sending sounds within a few milliseconds', async (
   await page.keyboard.press('1');
   await waitForText(page, 15, 22, 'Hit The F1 Key To Return To The Menu');
   await page.evaluate(() => {
-    window.keyFrames = [];
-    const context = () => window.vekaPage.audio().context;
-    window.addEventListener('keydown', () => window.keyFrames.push(context().currentTime * context().sampleRate), true);
+    window.keyTimes = [];
+    window.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
   });
   await startCapture(page);
-  for (let i = 0; i < 8; ++i) {
+  // Now and then after a pause long enough for the quiet sound to be suspended.
+  const pauses = [350, 1700, 400, 450, 1900, 500, 550, 600];
+  for (const pause of pauses) {
     await page.keyboard.press('e');
-    await page.waitForTimeout(350 + 37 * i);
+    await page.waitForTimeout(pause);
   }
   const run = await stopCapture(page);
-  const keyFrames = await page.evaluate(() => window.keyFrames);
+  const keyTimes = await page.evaluate(() => window.keyTimes);
   await page.keyboard.press('F1');
   await waitForScreenText(page, 'Advanced Training Menu');
 
-  const edges = edgesOf(run);
-  assert.equal(edges.length, keyFrames.length, 'one dit for each key');
-  // The synthesis counts its own frames; the context's clock started a little before it.
-  const offsets = new Set(run.starts.map((s) => s.contextFrame - s.frame));
-  assert.equal(offsets.size, 1, `the synthesis' frames kept one offset to the context's: ${[...offsets]}`);
-  const [offset] = offsets;
-  const delays = edges.map((e, i) => ((e.onset + offset - keyFrames[i]) / run.sampleRate) * 1000);
+  assert.equal(edgesOf(run).length, pauses.length, 'one dit for each key');
+  // From the key to the moment the page heard that the synthesis has rendered the dit's first
+  // frame: the time to the first sample, and a little more.
+  const dits = run.requests.filter((r) => r.frequency === 1000);
+  assert.equal(dits.length, pauses.length);
+  const delays = dits.map((r, i) => r.startedMs - keyTimes[i]);
   const sorted = [...delays].sort((a, b) => a - b);
-  figure('keyboard sending: key to first sample, median and most (ms)',
+  figure('keyboard sending: key to first sample rendered, median and most (ms)',
          `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ${sorted.at(-1).toFixed(1)}`);
   figure('audio context: base and output latency (ms)',
          await page.evaluate(() => `${window.vekaPage.audio().context.baseLatency * 1000} ${window.vekaPage.audio().context.outputLatency * 1000}`));
-  assert.ok(sorted[0] >= 0 && sorted.at(-1) < 30, `delays ${delays.map((d) => d.toFixed(1))}`);
+  assert.ok(sorted[0] > 0 && sorted.at(-1) < 30, `delays ${delays.map((d) => d.toFixed(1))}`);
   assert.deepEqual(problems, []);
 });

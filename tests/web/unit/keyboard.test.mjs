@@ -157,13 +157,15 @@ test('the shift state follows presses and releases of each modifier, and the loc
   assert.equal(keyboard.shiftBits(), 0x10);
 });
 
-test('Alt is kept from the browser, so it never moves the focus to a menu', () => {
+test('Alt, F1..F10 and Backspace are kept from the browser; its shortcuts, F11 and F12 are not', () => {
   const { keyboard } = manualKeyboard();
   assert.equal(keyboard.keyDown(event('Alt', { code: 'AltLeft' })), true);
   assert.equal(keyboard.keyUp(event('Alt', { code: 'AltLeft' })), true);
   assert.equal(keyboard.keyDown(event('Shift', { code: 'ShiftLeft' })), false);
   assert.equal(keyboard.keyDown(event('c', { ctrl: true })), false);
   assert.equal(keyboard.keyDown(event('F5')), true);
+  assert.equal(keyboard.keyDown(event('Backspace')), true);
+  assert.equal(keyboard.keyDown(event('F11')), false);
 });
 
 test('a wait for keys settles at the next key, at its time, or at once when one waits', async () => {

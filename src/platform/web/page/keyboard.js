@@ -138,7 +138,8 @@ export class Keyboard {
     }
     this.deliverPendingEscape();
     this.push(meaning.record);
-    return true;
+    // The program has no use for F11 and F12; full screen and the developer tools stay.
+    return !(meaning.record[0] === kFunctionKey && meaning.record[1] > 10);
   }
 
   // Handles a keyup; true when the page should keep it from the browser.
