@@ -10,6 +10,7 @@ import {
   cellAt, cellPixels, kArtifacts, kSiteFolder, launchBrowser, openPage, rowText, screenText, serveSite, waitForScreenText,
   waitForText,
 } from '../lib/harness.mjs';
+import { startCapture, stopCapture } from '../lib/sound.mjs';
 
 const kWhite = '#ffffff';
 const kBlue = '#0000aa';
@@ -182,7 +183,7 @@ test('help comes with F1..F5 and with Escape and a digit; a late digit is a digi
   }
 });
 
-test('the receiver panel is solid and its keys work', async () => {
+test('the receiver panel is solid; F6 and F1 cut a reception short', async () => {
   await page.keyboard.press('5');
   await waitForScreenText(page, '6. QQ0Z MERIDOTUNE');
   await page.keyboard.press('6');
@@ -190,16 +191,33 @@ test('the receiver panel is solid and its keys work', async () => {
   const rows = await screenText(page);
   const cabinetTop = rows.findIndex((r) => r.includes('█▀▀▀▀'));
   assert.ok(cabinetTop >= 0, 'the cabinet is drawn');
-  await page.waitForTimeout(1500);
+  await page.waitForTimeout(500);
   await page.screenshot({ path: join(kArtifacts, 'receiver.png') });
   // The cabinet's full blocks are solid white from edge to edge of their cells.
   const column = rows[cabinetTop].indexOf('█') + 1;
   assert.deepEqual(new Set((await cellPixels(page, cabinetTop + 1, column)).flat()), new Set([kWhite]));
   assert.deepEqual(new Set((await cellPixels(page, cabinetTop + 2, column)).flat()), new Set([kWhite]));
+
+  // A station is found and sends; F6 in the middle of its sending scans on, F1 unplugs. Both
+  // leave the reception by the receiver's exception, through every wait of the page.
+  const stationSends = async () => {
+    for (let look = 0; look < 30; ++look) {
+      await startCapture(page);
+      await page.waitForTimeout(500);
+      const run = await stopCapture(page);
+      if (run.commands.some((c) => c.type === 'tone' && c.frequency >= 300 && c.frequency <= 3000)) return true;
+    }
+    return false;
+  };
+  await page.keyboard.press('F6');
+  assert.ok(await stationSends(), 'a station was found and sends');
+  await page.keyboard.press('F6');
+  assert.ok(await stationSends(), 'after F6 in its sending, another station sends');
   await page.keyboard.press('F1');
-  await waitForScreenText(page, '6. QQ0Z MERIDOTUNE');
+  await waitForScreenText(page, '6. QQ0Z MERIDOTUNE', 10000);
   await page.keyboard.press('0');
   await waitForText(page, 3, 25, 'Telvanor Menu', 5000);
+  assert.deepEqual(problems, []);
 });
 
 test('entry 0 ends the program; the page says so and starts it again on request', async () => {

@@ -8,6 +8,9 @@ export const kColumns = 80;
 export const kRows = 25;
 const kCells = kColumns * kRows;
 // The PC showed its 80x25 cells on a 4:3 monitor.
+const kAspect = 4 / 3;
+// How much of the surround the screen fills, at most, in either direction.
+const kFill = 0.96;
 const kFontFamily = '"DejaVu Sans Mono", Menlo, Consolas, "Liberation Mono", monospace';
 // The cursor is the PC's: the two bottom dots of sixteen, blinking.
 const kCursorBlinkMs = 267;
@@ -35,7 +38,7 @@ export class ScreenView {
       this.rows.push(row);
     }
     this.mirrorText = this.rows.map((row) => row.textContent);
-    new ResizeObserver(() => this.resize()).observe(canvas.parentElement);
+    new ResizeObserver(() => this.resize()).observe(surround);
     this.resize();
   }
 
@@ -91,11 +94,17 @@ export class ScreenView {
     return { x, y, width: this.xs[column] - x, height: this.ys[row] - y };
   }
 
+  // The largest 4:3 screen that fits the surround with a rim of border colour round it.
   resize() {
-    const box = this.canvas.parentElement.getBoundingClientRect();
+    const room = this.surround.getBoundingClientRect();
+    const cssWidth = Math.max(kColumns, Math.min(room.width * kFill, room.height * kFill * kAspect));
+    const cssHeight = cssWidth / kAspect;
+    const screen = this.canvas.parentElement;
+    screen.style.width = `${cssWidth}px`;
+    screen.style.height = `${cssHeight}px`;
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(kColumns, Math.round(box.width * ratio));
-    const height = Math.max(kRows, Math.round(box.height * ratio));
+    const width = Math.round(cssWidth * ratio);
+    const height = Math.round(cssHeight * ratio);
     if (width === this.canvas.width && height === this.canvas.height && this.xs) return;
     this.canvas.width = width;
     this.canvas.height = height;
@@ -103,7 +112,7 @@ export class ScreenView {
     this.xs = Array.from({ length: kColumns + 1 }, (_, i) => Math.round((i * width) / kColumns));
     this.ys = Array.from({ length: kRows + 1 }, (_, i) => Math.round((i * height) / kRows));
     this.fitFont(height / kRows, width / kColumns);
-    this.fitMirror(box.width, box.height);
+    this.fitMirror(cssWidth, cssHeight);
     this.redrawAll();
   }
 

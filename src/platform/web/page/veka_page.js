@@ -29,7 +29,8 @@ const page = {
   },
   takeKeys: (records) => keyboard.take(records),
   waitForKey: (milliseconds) => keyboard.waitForKey(milliseconds),
-  sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds)),
+  // Whole milliseconds, rounded up, so a delay never ends early.
+  sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, Math.ceil(milliseconds))),
   async tone(frequency, units) {
     await audio.tone(frequency, units);
     showAudioNotice();
