@@ -4,7 +4,7 @@
 #   install-deps.sh test    that, plus what the tests need
 set -euo pipefail
 
-build_packages=(g++ cmake make pkg-config libncurses-dev portaudio19-dev libasound2-dev)
+build_packages=(g++ cmake make pkg-config libncurses-dev portaudio19-dev libasound2-dev libx11-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev tmux pulseaudio pulseaudio-utils
                libasound2-plugins multimon-ng sox python3 python3-numpy man-db)
 
