@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages VEKA needs that are not there yet.
 #   install-deps.sh build   what building and running the program needs
+#   install-deps.sh package that, plus what building the Debian package needs
 #   install-deps.sh test    that, plus what the tests need
 set -euo pipefail
 
 build_packages=(g++ cmake make pkg-config libncurses-dev portaudio19-dev libasound2-dev libx11-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev tmux pulseaudio pulseaudio-utils
-               libasound2-plugins multimon-ng sox python3 python3-numpy man-db)
+               libasound2-plugins multimon-ng sox python3 python3-numpy man-db
+               dpkg-dev file lintian)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then
   wanted+=("${test_packages[@]}")
+fi
+if [ "${1:-build}" = package ]; then
+  wanted+=(dpkg-dev file)
 fi
 
 missing=()

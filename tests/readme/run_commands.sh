@@ -40,6 +40,8 @@ for command in "${commands[@]}"; do
       (cd / && "$scratch/.local/bin/veka" --version >/dev/null) || fail "the installed veka does not run from /"
       [ -f "$scratch/.local/share/man/man6/veka.6" ] || fail "'$command' put no manual page into ~/.local/share/man"
       ;;
+    "bash scripts/package.sh" | "sudo apt install ./veka_<version>_<arch>.deb" | "sudo apt remove veka")
+      ;;  # tests/package/check.sh builds the package and checks it without installing it
     *)
       fail "no test runs the README command '$command'"
       ;;
