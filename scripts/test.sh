@@ -22,6 +22,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== the README's commands, the install into a prefix among them"
 bash tests/readme/run_commands.sh
 
+echo "== the Debian package, unpacked and checked without installing it"
+bash tests/package/check.sh
+
 if [ -x tests/e2e/run.sh ]; then
   echo "== end-to-end tests"
   tests/e2e/run.sh build/veka

@@ -6,7 +6,8 @@
 namespace veka {
 
 namespace {
-constexpr std::size_t kMaxLineInput = 255;
+// Long enough for any path the system can open, so that a pasted name is never cut.
+constexpr std::size_t kMaxLineInput = 4096;
 constexpr unsigned char kFirstPrintable = 32;
 constexpr unsigned char kLastPrintable = 126;
 constexpr unsigned char kFirstBeyondAscii = 128;

@@ -16,12 +16,10 @@ constexpr int kDateColumn = 67;
 constexpr int kTabWidth = 8;
 constexpr char kBlock = static_cast<char>(178);
 
-// An idle pass ends with a wait for a key of at most this long: the loop then costs next to
-// nothing while the user listens, a key is taken the moment it comes, and counting the passes
-// times the blink steadily.
-constexpr double kIdlePassTicks = 0.9;
-// Ten passes shown and ten hidden: a little under one blink a second.
-constexpr int kPassesPerBlinkPhase = 10;
+// An idle pass ends with a wait for a key of at most this long, which is also one phase of the
+// block's blink, a little under half a second: the loop then costs next to nothing while the
+// user listens, a key is taken the moment it comes, and the clock is renewed twice a second.
+constexpr double kIdlePassTicks = 9;
 
 struct Position {
   int row;
@@ -86,21 +84,21 @@ void Write(Services& s, const KeyToken& key, Position at) {
 void NotePad(App& app) {
   Services& s = app.services;
   DrawEmptyPad(app);
-  int blink_pass = 0;
+  bool block_shown = true;
   for (;;) {
     const Position at = TakePosition(s);
     ShowClock(s);
-    DrawBlock(s, at, blink_pass < kPassesPerBlinkPhase);
+    DrawBlock(s, at, block_shown);
     const KeyToken key = s.ReadKey();
     if (key.empty()) {
       // The wait is where the screen is seen, so the block is taken away only when a key came.
       s.WaitForInput(kIdlePassTicks);
-      blink_pass = (blink_pass + 1) % (2 * kPassesPerBlinkPhase);
+      block_shown = !block_shown;
       continue;
     }
     DrawBlock(s, at, false);
     // The block stays in sight while the user types.
-    blink_pass = 0;
+    block_shown = true;
     if (key.IsF1()) return;
     if (key.FunctionKeyNumber() == 2) {
       DrawEmptyPad(app);

@@ -95,6 +95,42 @@ TEST(KeyboardSending, KeysTypedWhileASymbolSoundsAreSentAfterItInOrder) {
   }
 }
 
+TEST(KeyboardSending, APasteIsSentToItsEndAndF1StillStopsIt) {
+  const std::string paragraph = [] {
+    std::string text;
+    while (text.size() < 300) text += "CQ CQ DE QQ0Z ";
+    return text.substr(0, 300);
+  }();
+  TestRig whole;
+  whole.vm.Type("E");
+  whole.vm.Paste(paragraph);
+  whole.vm.PressFAt(100000, 1);
+  whole.Run(KeyboardSending);
+  std::string expected = "E";
+  for (char c : paragraph) {
+    if (c != ' ') expected += c;
+  }
+  EXPECT_EQ(testing::NamesOf(Sent(whole)), expected);
+
+  TestRig stopped;
+  stopped.vm.Type("E");
+  stopped.vm.Paste(paragraph);
+  stopped.vm.PressFAt(200, 1);
+  stopped.Run(KeyboardSending);
+  const double stopped_at = stopped.vm.now();
+  EXPECT_LT(stopped_at, 200 + 40) << "F1 waits at most for the symbol that sounds";
+  EXPECT_LT(Sent(stopped).size(), expected.size());
+}
+
+TEST(KeyboardSending, KeysTypedWhileBusyAreHeldUpToFifteenAsOnThePc) {
+  TestRig rig;
+  rig.vm.Type("T");
+  for (int i = 0; i < 30; ++i) rig.vm.PressAt(0.5, KeyToken::Char('E'));
+  rig.vm.PressFAt(1000, 1);
+  rig.Run(KeyboardSending);
+  EXPECT_EQ(testing::NamesOf(Sent(rig)), "T" + std::string(15, 'E'));
+}
+
 TEST(KeyboardSending, WithTheDisplayOffTheScreenStaysEmptyWhileTheSoundsPlay) {
   TestRig rig;
   rig.app.settings.DisplayCharacters = "No";

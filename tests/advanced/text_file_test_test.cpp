@@ -130,6 +130,83 @@ TEST(TextFileTest, ALongReasonIsBrokenIntoRowsInsideTheFrame) {
   EXPECT_TRUE(HasTextAt(rig.screen(), 16, 10, "reason0 words reason1"));
 }
 
+constexpr double kPitch = 1000;
+
+// Reading the keyboard between characters never waits, so what is skipped costs no sound time.
+TEST(TextFileTest, SkippedCharactersAndEmptySlotsAddNothingToTheGaps) {
+  struct Case {
+    const char* what;
+    std::string text;
+    double gap;  // the longest silence between two sounding tones of the text
+    bool to_the_sweep = false;
+  };
+  const Case cases[] = {
+      {"a run of marks without a symbol", "E" + std::string(20, '-') + "E\r\n", 5},
+      {"blanks, which sound nothing", "T        T\r\n", 5},
+      {"empty lines between two lines", "I\r\n\r\n\r\n\r\n\r\nI\r\n", 5},
+      {"the empty slots after a last line, then the sweep's pause",
+       std::string(8, '\n') + "E\n", 11, true},  // the ninth line: eleven empty slots follow
+      {"a line of 255 separators", "E\r\n" + std::string(255, '=') + "\r\nE\r\n", 5},
+      {"a binary file", "E" + std::string("\x01\x7f\xff\x80\x1b", 5) + std::string(4000, '\x02') + "E", 5},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    rig.vm.AddFile("f", c.text);
+    Name(rig, "f");
+    rig.vm.PressFAt(100000, 1);
+    RunTest(rig, TextOrder::kAsEntered);
+    const std::vector<LoggedTone> sounding = rig.vm.SoundingTones();
+    ASSERT_GE(sounding.size(), 2u) << c.what;
+    double longest_silence = 0;
+    // Between the text's own tones, and once they are over to the sweep's first tone.
+    for (std::size_t i = 1; i < sounding.size() && sounding[i - 1].frequency == kPitch; ++i) {
+      if (sounding[i].frequency != kPitch && !c.to_the_sweep) break;
+      const LoggedTone& before = sounding[i - 1];
+      longest_silence = std::max(longest_silence, sounding[i].start - (before.start + before.duration));
+    }
+    EXPECT_DOUBLE_EQ(longest_silence, c.gap) << c.what;
+  }
+}
+
+// Sending never idles: a page of text goes out without a single wait for input, and the
+// end-of-page prompt then waits without spinning.
+TEST(TextFileTest, SendingAPageNeverWaitsForInput) {
+  TestRig rig;
+  rig.vm.AddFile("f", LetterLines(20));
+  Name(rig, "f");
+  int waits_before_the_sweep = -1;
+  rig.vm.ObserveWaits([&] {
+    if (waits_before_the_sweep < 0 && Sweeps(rig) > 0) waits_before_the_sweep = rig.vm.waits();
+  });
+  rig.vm.PressFAt(2000, 1);
+  RunTest(rig, TextOrder::kAsEntered);
+  // The name's keys are there when the prompt asks for them, so nothing waits before the sweep.
+  EXPECT_EQ(waits_before_the_sweep, 0);
+  EXPECT_GT(rig.vm.waits(), 0);
+  EXPECT_LT(rig.vm.polls(), 400);
+}
+
+TEST(TextFileTest, APastedFileNameOpensItsFile) {
+  TestRig rig;
+  const std::string name = "a_rather_long_file_name_here_that_runs_on_and_on_past_the_frame.txt";
+  rig.vm.AddFile(name, "EE\r\n");
+  rig.vm.Paste(name + "\r");
+  rig.vm.PressFAt(1000, 1);
+  RunTest(rig, TextOrder::kAsEntered);
+  EXPECT_EQ(testing::NamesOf(SentSymbols(rig.vm.tones(), rig.app.settings)), "EE");
+}
+
+TEST(TextFileTest, AFileNameTypedWithCharactersBeyondAsciiOpens) {
+  TestRig rig;
+  rig.vm.AddFile("caf\x82.txt", "T\r\n");  // é in code page 437, as the name was typed
+  rig.vm.Type("caf");
+  rig.vm.PressChar(130);
+  Name(rig, ".txt");
+  rig.vm.PressFAt(1000, 1);
+  RunTest(rig, TextOrder::kAsEntered);
+  EXPECT_EQ(testing::NamesOf(SentSymbols(rig.vm.tones(), rig.app.settings)), "T");
+}
+
 TEST(TextFileTest, AFileOfTwentyLinesIsOnePageAndF2ThenReturns) {
   TestRig rig;
   rig.vm.AddFile("twenty", LetterLines(20));

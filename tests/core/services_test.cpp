@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/key_queue.h"
 #include "support/screen_text.h"
 #include "support/test_rig.h"
@@ -66,6 +68,34 @@ TEST(ReadLine, TakesAndEchoesTheCharactersOfCodePage437BeyondAscii) {
   rig.vm.PressChar(kEnter);
   EXPECT_EQ(ReadLineAt(rig, 5, 10), "caf\x82\x85\xE1");
   EXPECT_TRUE(HasTextAt(rig.screen(), 5, 10, "? caféàß"));
+}
+
+TEST(ReadLine, APasteArrivesWholeAndItsEndStaysInsideTheRow) {
+  TestRig rig;
+  std::string pasted;
+  for (int i = 0; i < 300; ++i) pasted.push_back(static_cast<char>('a' + i % 26));
+  rig.app.services.PrintAt(5, 80, "|");  // a frame's side
+  rig.vm.Paste(pasted + "\r");
+  EXPECT_EQ(ReadLineAt(rig, 5, 10), pasted);
+  // "? " at 10 and 11, then the line's last 67 characters, the cursor's cell, the frame.
+  EXPECT_TRUE(HasTextAt(rig.screen(), 5, 10, "? " + pasted.substr(300 - 67) + " |"));
+  EXPECT_EQ(rig.screen().CursorRow(), 6);
+}
+
+TEST(ReadLine, ShowsTheCursorWhereTheNextCharacterGoesWhileTheLineIsTyped) {
+  TestRig rig;
+  rig.vm.Type("ab");
+  bool shown_at_the_end_of_the_line = false;
+  rig.vm.ObserveWaits([&] {
+    const TextScreen& shown = rig.vm.presented();
+    if (shown.CursorShown() && shown.CursorRow() == 5 && shown.CursorColumn() == 14) {
+      shown_at_the_end_of_the_line = true;
+    }
+  });
+  rig.vm.PressAt(10, KeyToken::Char(kEnter));
+  EXPECT_EQ(ReadLineAt(rig, 5, 10), "ab");
+  EXPECT_TRUE(shown_at_the_end_of_the_line);
+  EXPECT_FALSE(rig.screen().CursorShown());
 }
 
 TEST(ReadLine, F1CancelsTheLine) {
@@ -142,6 +172,38 @@ TEST(Services, TheMachineSeesTheScreenBeforeEveryWaitOnlyWhenItChanged) {
   (void)rig.app.services.ReadKey();
   rig.app.services.Silence(1);
   EXPECT_EQ(rig.vm.presents(), presents);
+}
+
+// Whatever a screen computes, a machine is only ever asked for a duration it can turn into time.
+TEST(Services, ToneDurationsAreClampedBeforeAnyMachineSeesThem) {
+  struct Case {
+    double requested;
+    double given;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), 0}, {-inf, 0}, {-1, 0}, {0, 0}, {1e-9, 1e-9},
+      {2e7, 2e7}, {1e12, kLongestToneTicks}, {inf, kLongestToneTicks},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    rig.app.services.Tone(1000, c.requested);
+    ASSERT_EQ(rig.vm.tones().size(), 1u) << c.requested;
+    EXPECT_EQ(rig.vm.tones().back().duration, c.given) << c.requested;
+  }
+}
+
+// Two runs reseeded from the same count draw differently when their machines' salts differ.
+TEST(Services, ReseedsMixTheMachinesSaltIn) {
+  auto first_draw = [](std::uint64_t salt) {
+    TestRig rig;
+    rig.vm.SetRunSalt(salt);
+    rig.app.services.Reseed(42);
+    return rig.app.services.Random();
+  };
+  EXPECT_EQ(first_draw(0), Random(42).Next()) << "the virtual machine's own salt changes nothing";
+  EXPECT_EQ(first_draw(0x1234), first_draw(0x1234));
+  EXPECT_NE(first_draw(0x1234), first_draw(0x4321));
 }
 
 }  // namespace

@@ -216,6 +216,102 @@ run_named_sink() {
     pitch_tone_on_named_sink
 }
 
+# The text-file test's files, in the folder the program runs in: one whose lines are full of
+# characters without a symbol, and one whose name has a letter beyond ASCII.
+SEPARATED_FILE=a_rather_long_file_name_here.txt
+SEPARATED_SYMBOLS=EETTI
+make_text_files() {
+  E2E_DIR=$E2E_WORK/files
+  mkdir -p "$E2E_DIR"
+  {
+    printf 'E%sE\r\n\r\n\r\n\r\n' "$(printf -- '-%.0s' $(seq 40))"
+    printf 'T        T\r\n'
+    printf '%s\r\n' "$(printf '=%.0s' $(seq 255))"
+    printf 'I\r\n'
+  } >"$E2E_DIR/$SEPARATED_FILE"
+  printf 'CQ\r\n' >"$E2E_DIR/café.txt"
+}
+
+to_file_name_screen() {
+  to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
+    keys_then 4 wait_text "Enter The Name Of The Ascii File To Send" --row 10 --column 10
+}
+
+# Pasted whole at the prompt, the name opens the file, which then plays with every gap on the grid.
+pasted_name_opens() {
+  to_file_name_screen && e2e_paste "$SEPARATED_FILE" &&
+    wait_text "? $SEPARATED_FILE" --row 14 --column 10 &&
+    e2e_record_start "$E2E_WORK/separated.wav" &&
+    keys_then Enter wait_text "Prepare To Copy The Previously Entered Text" --row 10 --column 20 &&
+    wait_text "Finished Sending This Page Of The Text" --row 22 --column 1 --timeout 20 &&
+    sleep 3 && e2e_record_stop &&
+    wait_text "T        T" --row 5 --column 1 && wait_text "I" --row 7 --column 1
+}
+
+# As for the parade: one more try when the machine's load starved the sound stream.
+separated_on_the_grid() {
+  local status=0
+  e2e_check sound-keyer "$E2E_WORK/separated.wav" --text "$SEPARATED_SYMBOLS" --then-sweep ||
+    status=$?
+  [ "$status" -eq 3 ] || return "$status"
+  echo "-- once more, the machine's load starved the sound stream:"
+  keys_then F2 wait_text "Advanced Training Menu" --row 5 --column 21 &&
+    keys_then 4 wait_text "Enter The Name Of The Ascii File To Send" --row 10 --column 10 &&
+    e2e_paste "$SEPARATED_FILE" && e2e_record_start "$E2E_WORK/separated.wav" &&
+    keys_then Enter wait_text "Finished Sending This Page Of The Text" --row 22 --column 1 --timeout 20 &&
+    sleep 3 && e2e_record_stop &&
+    e2e_check sound-keyer "$E2E_WORK/separated.wav" --text "$SEPARATED_SYMBOLS" --then-sweep
+}
+
+accented_name_opens() {
+  keys_then F1 wait_text "Advanced Training Menu" --row 5 --column 21 &&
+    keys_then 4 wait_text "Enter The Name Of The Ascii File To Send" --row 10 --column 10 &&
+    keys_then "café.txt" wait_text "? café.txt" --row 14 --column 10 &&
+    keys_then Enter wait_text "Prepare To Copy The Previously Entered Text" --row 10 --column 20 &&
+    wait_text "CQ" --row 1 --column 1 --timeout 8
+}
+
+run_text_files() {
+  echo "== the text-file test: a pasted name, skipped characters on the grid, an accented name"
+  make_text_files
+  e2e_run_program text-files "$BINARY" 80 25 || { skip_rest 3; return; }
+  check "a file name pasted at the prompt arrives whole and opens its file" pasted_name_opens ||
+    { skip_rest 2; return; }
+  check "characters without a symbol cost no time: every gap and the sweep lie on the tick grid" \
+    separated_on_the_grid
+  check "a name typed with é opens café.txt" accented_name_opens
+  e2e_tmux_stop
+  unset E2E_DIR
+}
+
+# The first letters of a random test begun with the same keys at the same moments.
+random_letters_at_fixed_pace() {
+  e2e_run_program "$1" "$BINARY" 80 25 &&
+    wait_text "PRESS ANY KEY TO CONTINUE" --row 21 --column 28 --timeout 15 &&
+    keys_then Space wait_text "Telvanor Menu" --row 3 --column 25 && sleep 1 &&
+    keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 && sleep 1 &&
+    keys_then 2 wait_text "Hit The F1 Key To Return To Menu" --row 22 --column 24 --timeout 8 &&
+    sleep 4 && e2e_check capture-echo "$E2E_WORK/$1.echo"
+}
+
+random_tests_differ() {
+  random_letters_at_fixed_pace random-a && e2e_tmux_stop &&
+    random_letters_at_fixed_pace random-b && e2e_tmux_stop || return 1
+  local a b
+  a=$(cat "$E2E_WORK/random-a.echo")
+  b=$(cat "$E2E_WORK/random-b.echo")
+  if [ -z "$a" ] || [ "${a:0:5}" = "${b:0:5}" ]; then
+    echo "expected two runs to begin with different letters; both began |${a:0:5}|"
+    return 1
+  fi
+}
+
+run_random_seeds() {
+  echo "== two runs at the same pace"
+  check "two runs with the same keys at the same moments draw different random tests" \
+    random_tests_differ
+}
+
 # --- Without sound ------------------------------------------------------------------------------
 
 run_without_sound() {
@@ -249,6 +345,8 @@ if e2e_pulse_start; then
   run_title_and_menu
   run_keyer
   run_random_test
+  run_text_files
+  run_random_seeds
   run_named_sink
 else
   FAILED=$((FAILED + 1))

@@ -282,7 +282,8 @@ TEST(NotePad, TheBlockBlinksAtASteadyRateWithoutSpinning) {
     if (!shown) {
       EXPECT_TRUE(now_shown) << "the block shows from the start";
     }
-    if (shown && *shown != now_shown) changes.push_back(v.tick);
+    // F1 at the end takes the block away at once; that is no blink.
+    if (shown && *shown != now_shown && v.tick < watched) changes.push_back(v.tick);
     shown = now_shown;
   }
   ASSERT_GE(changes.size(), 10u);
@@ -293,8 +294,8 @@ TEST(NotePad, TheBlockBlinksAtASteadyRateWithoutSpinning) {
   for (std::size_t i = 1; i < changes.size(); ++i) {
     EXPECT_NEAR(changes[i] - changes[i - 1], phase, 1e-6) << "change " << i;
   }
-  // Paced passes: about one poll a pass, not the thousands a spinning loop would make.
-  EXPECT_LE(rig.vm.polls(), watched / phase * 10 + 2);
+  // Paced passes: one poll a phase, not the thousands a spinning loop would make.
+  EXPECT_LE(rig.vm.polls(), watched / phase + 2);
 }
 
 TEST(NotePad, AKeyShowsTheBlockAtOnceInItsNewPlace) {
@@ -303,9 +304,9 @@ TEST(NotePad, AKeyShowsTheBlockAtOnceInItsNewPlace) {
   bool hidden_before = false;
   int seen_after = 0;
   for (const View& v : WatchPad(rig, 30)) {
-    if (v.tick > 10.5 && v.tick < 13) hidden_before = hidden_before || v.blocks.empty();
-    // From the first screen with the A on it, up to where a steady blink would still hide it.
-    if (v.tick > 13 && v.tick < 18 && v.letter == 'A') {
+    if (v.tick >= 9 && v.tick < 13) hidden_before = hidden_before || v.blocks.empty();
+    // The screen the program waits on once the A is written, which a steady blink would hide.
+    if (v.tick >= 13 && v.tick < 18 && v.letter == 'A') {
       ++seen_after;
       ASSERT_EQ(v.blocks.size(), 1u) << "tick " << v.tick;
       EXPECT_EQ(v.blocks[0].row, 1);
@@ -313,7 +314,7 @@ TEST(NotePad, AKeyShowsTheBlockAtOnceInItsNewPlace) {
     }
   }
   EXPECT_TRUE(hidden_before);
-  EXPECT_GT(seen_after, 3);
+  EXPECT_GE(seen_after, 1);
 }
 
 TEST(NotePad, WaitsForKeysAsLongAsTheUserLikes) {

@@ -74,6 +74,8 @@ PY
         [ -f "build-web/site/$file" ] || fail "'$command' did not put $file into build-web/site"
       done
       ;;
+    "bash scripts/package.sh" | "sudo apt install ./veka_<version>_<arch>.deb" | "sudo apt remove veka")
+      ;;  # tests/package/check.sh builds the package and checks it without installing it
     *)
       fail "no test runs the README command '$command'"
       ;;

@@ -86,6 +86,15 @@ TEST(MainMenu, ArrowsMoveTheHighlightAndWrapAtBothEnds) {
   }
 }
 
+// Keys that come together while the menu waits are all kept; only keys typed while the program
+// is busy are held to the PC's fifteen.
+TEST(MainMenu, ThirtyOneArrowsSentAtOnceMoveTheHighlightThirtyOneEntries) {
+  MenuRig rig;
+  for (int i = 0; i < 31; ++i) rig.vm.PressAt(5, KeyToken::Extended(kDownArrow));
+  ASSERT_TRUE(rig.Idle());
+  EXPECT_EQ(rig.app.highlighted, 31 % 6);
+}
+
 TEST(MainMenu, KeysWithoutAMeaningChangeNothing) {
   MenuRig rig;
   rig.vm.PressArrow(kDownArrow);

@@ -34,6 +34,10 @@ VirtualMachine::VirtualMachine() = default;
 
 void VirtualMachine::PressAt(double tick, KeyToken key) { script_.push_back({tick, std::move(key)}); }
 
+void VirtualMachine::PasteAt(double tick, const std::string& text) {
+  for (char c : text) script_.push_back({tick, KeyToken::Char(static_cast<unsigned char>(c)), true});
+}
+
 void VirtualMachine::Type(const std::string& text) {
   for (char c : text) Press(KeyToken::Char(static_cast<unsigned char>(c)));
 }
@@ -63,12 +67,13 @@ void VirtualMachine::Present(const TextScreen& screen) {
   ++presents_;
 }
 
-void VirtualMachine::TypeDueKeys() {
+void VirtualMachine::TypeDueKeys(KeyArrival arrival) {
   while (next_key_ < script_.size()) {
     const ScriptedKey& next = script_[next_key_];
-    // An untimed key is typed the moment the program finds the buffer empty.
-    if (next.due < 0 ? !queue_.empty() : next.due > now_) break;
-    queue_.Push(next.key);
+    // An untimed key is typed the moment the program finds the buffer empty; an untimed paste
+    // arrives at once.
+    if (next.due < 0 ? !next.pasted && !queue_.empty() : next.due > now_) break;
+    queue_.Push(next.key, next.pasted ? KeyArrival::kPasted : arrival);
     ++next_key_;
   }
 }
@@ -76,7 +81,7 @@ void VirtualMachine::TypeDueKeys() {
 KeyToken VirtualMachine::PollKey() {
   if (wait_observer_) wait_observer_();
   ++polls_;
-  TypeDueKeys();
+  TypeDueKeys(KeyArrival::kTyped);
   if (!queue_.empty()) {
     idle_since_last_key_ = 0;
     empty_polls_in_a_row_ = 0;
@@ -103,7 +108,7 @@ void VirtualMachine::WaitForInput(double at_most_ticks) {
   if (wait_observer_) wait_observer_();
   ++waits_;
   TimePasses();
-  TypeDueKeys();
+  TypeDueKeys(KeyArrival::kTogether);
   if (!queue_.empty()) return;
   if (!KeysLeft() && end_runs_at_ >= 0 && now_ >= end_runs_at_) {
     throw KeysRanOut("the key script was used up and the run's end time has come");
@@ -122,7 +127,7 @@ void VirtualMachine::WaitForInput(double at_most_ticks) {
   }
   now_ = until;
   if (now_ > kLongestRunTicks) throw KeysRanOut("the program ran ten virtual hours without ending");
-  TypeDueKeys();
+  TypeDueKeys(KeyArrival::kTogether);
 }
 
 void VirtualMachine::Tone(double frequency, double ticks) {

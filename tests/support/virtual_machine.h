@@ -51,6 +51,10 @@ class VirtualMachine : public Machine {
   // Typed as soon as anything polls after the keys before it.
   void Press(KeyToken key) { PressAt(-1, std::move(key)); }
   void Type(const std::string& text);  // one key per character
+  // The text pasted at the given virtual time (or at the next poll): it arrives whole, as the
+  // terminal's bracketed paste delivers it.
+  void PasteAt(double tick, const std::string& text);
+  void Paste(const std::string& text) { PasteAt(-1, text); }
   void PressF(int n) { Press(KeyToken::FunctionKey(n)); }
   void PressFAt(double tick, int n) { PressAt(tick, KeyToken::FunctionKey(n)); }
   void PressChar(unsigned char c) { Press(KeyToken::Char(c)); }
@@ -104,19 +108,22 @@ class VirtualMachine : public Machine {
   Result<Done> BeginShiftWatch() override;
   std::uint16_t ShiftState() override;
   void EndShiftWatch() override { shift_watch_active_ = false; }
-  // Fixed, so that every test draws the same numbers.
-  std::uint64_t RunSalt() override { return 0; }
+  // Fixed (0 unless a test sets it), so that every test draws the same numbers.
+  std::uint64_t RunSalt() override { return run_salt_; }
+  void SetRunSalt(std::uint64_t salt) { run_salt_ = salt; }
 
  private:
   struct ScriptedKey {
     double due;
     KeyToken key;
+    bool pasted = false;
   };
   struct ScriptedShift {
     double due;
     std::uint16_t state;
   };
-  void TypeDueKeys();
+  // Keys that come while the program waits for them are kept together; others fill the buffer.
+  void TypeDueKeys(KeyArrival arrival);
   // When the next scripted key comes: now for an untimed one, never when there is none.
   double NextKeyDue() const;
   void TimePasses() { empty_polls_in_a_row_ = 0; }
@@ -136,6 +143,7 @@ class VirtualMachine : public Machine {
   int presents_ = 0;
   int polls_ = 0;
   int waits_ = 0;
+  std::uint64_t run_salt_ = 0;
   int empty_polls_in_a_row_ = 0;
   std::uint64_t delayed_us_ = 0;
 

@@ -93,7 +93,7 @@ class CursesMachine final : public TerminalMachine {
   void Suspend();
   // Reads what the terminal sent; keys that come while the program waits for them are all kept.
   void Pump(bool waiting_for_keys);
-  void Accept(const KeyToken& key, bool waiting_for_keys);
+  void Accept(const KeyToken& key, KeyArrival arrival);
   void TakeAudioNotice(Clock::time_point now);
   // When something needs the machine's attention while it waits: an Escape to deliver, a notice
   // to take away. Max when nothing does.
@@ -159,12 +159,16 @@ void CursesMachine::Pump(bool waiting_for_keys) {
   const Clock::time_point now = Clock::now();
   if (TerminalInput::Drain(decoder_, now)) display_->RedrawAll();
   decoder_.Advance(now);
-  for (const DecodedKey& key : decoder_.TakeKeys()) Accept(key.token, waiting_for_keys || key.pasted);
+  for (const DecodedKey& key : decoder_.TakeKeys()) {
+    Accept(key.token, key.pasted         ? KeyArrival::kPasted
+                      : waiting_for_keys ? KeyArrival::kTogether
+                                         : KeyArrival::kTyped);
+  }
   TakeAudioNotice(now);
   display_->Tick(now);
 }
 
-void CursesMachine::Accept(const KeyToken& key, bool waiting_for_keys) {
+void CursesMachine::Accept(const KeyToken& key, KeyArrival arrival) {
   if (kitty_flags_pushed_) {
     const int signal_number = key.IsChar(kCtrlC)           ? SIGINT
                               : key.IsChar(kCtrlBackslash) ? SIGQUIT
@@ -176,13 +180,7 @@ void CursesMachine::Accept(const KeyToken& key, bool waiting_for_keys) {
     }
   }
   if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
-  // Keys typed one by one while the program is busy fill the PC's buffer and the rest are lost;
-  // a paste, or keys that come together while the program waits for them, are all kept.
-  if (waiting_for_keys) {
-    queue_.PushKept(key);
-  } else {
-    queue_.Push(key);
-  }
+  queue_.Push(key, arrival);
 }
 
 void CursesMachine::TakeAudioNotice(Clock::time_point now) {

@@ -1,24 +1,66 @@
 #include "platform/terminal/x11_shift.h"
 
+#include <cstdlib>
+
+#include "core/machine.h"
+
+// The X headers are only needed to look the keyboard up; a build without them still runs, and
+// says on the straight key screen why X cannot help.
+#if VEKA_HAVE_X11
 #include <dlfcn.h>
+#include <unistd.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-
-#include "core/machine.h"
 #include "platform/posix/terminal_rescue.h"
+#endif
 
 namespace veka {
 
 namespace {
 
-constexpr unsigned kCapsLockMask = LockMask;
-constexpr unsigned kNumLockMask = Mod2Mask;
+// The lock modifier masks of the X protocol: Lock, and Mod2, which Num Lock is by custom.
+constexpr unsigned kCapsLockMask = 1U << 1;
+constexpr unsigned kNumLockMask = 1U << 4;
 constexpr int kKeyCodes = 256;
+
+bool IsDown(const std::array<char, 32>& key_vector, int key_code) {
+  if (key_code <= 0 || key_code >= kKeyCodes) return false;
+  return (static_cast<unsigned char>(key_vector[static_cast<std::size_t>(key_code / 8)]) >>
+          (key_code % 8)) & 1U;
+}
+
+}  // namespace
+
+std::uint16_t PcBitsFromX11(const std::array<char, 32>& key_vector, const X11ModifierKeys& keys,
+                            unsigned locked_modifiers) {
+  std::uint16_t bits = 0;
+  if (IsDown(key_vector, keys.left_shift)) bits |= kLeftShiftBit;
+  if (IsDown(key_vector, keys.right_shift)) bits |= kRightShiftBit;
+  for (int code : keys.control) {
+    if (IsDown(key_vector, code)) bits |= kCtrlBit;
+  }
+  for (int code : keys.alt) {
+    if (IsDown(key_vector, code)) bits |= kAltBit;
+  }
+  if (locked_modifiers & kCapsLockMask) bits |= kCapsLockBit;
+  if (locked_modifiers & kNumLockMask) bits |= kNumLockBit;
+  return bits;
+}
+
+#if !VEKA_HAVE_X11
+
+std::unique_ptr<ShiftSource> OpenX11Shift(std::string& why_not) {
+  why_not = "this build of VEKA was made without the X11 headers";
+  return nullptr;
+}
+
+#else
+
+static_assert(kCapsLockMask == LockMask && kNumLockMask == Mod2Mask);
+
+namespace {
 
 // The few libX11 functions needed, found by name in the library loaded at run time.
 struct Xlib {
@@ -58,12 +100,6 @@ int DisplayLost(Display*) {
   ::_exit(1);
 }
 
-bool IsDown(const std::array<char, 32>& key_vector, int key_code) {
-  if (key_code <= 0 || key_code >= kKeyCodes) return false;
-  return (static_cast<unsigned char>(key_vector[static_cast<std::size_t>(key_code / 8)]) >>
-          (key_code % 8)) & 1U;
-}
-
 class X11Shift : public ShiftSource {
  public:
   X11Shift(const Xlib& x, Display* display) : x_(x), display_(display) {
@@ -98,22 +134,6 @@ class X11Shift : public ShiftSource {
 
 }  // namespace
 
-std::uint16_t PcBitsFromX11(const std::array<char, 32>& key_vector, const X11ModifierKeys& keys,
-                            unsigned locked_modifiers) {
-  std::uint16_t bits = 0;
-  if (IsDown(key_vector, keys.left_shift)) bits |= kLeftShiftBit;
-  if (IsDown(key_vector, keys.right_shift)) bits |= kRightShiftBit;
-  for (int code : keys.control) {
-    if (IsDown(key_vector, code)) bits |= kCtrlBit;
-  }
-  for (int code : keys.alt) {
-    if (IsDown(key_vector, code)) bits |= kAltBit;
-  }
-  if (locked_modifiers & kCapsLockMask) bits |= kCapsLockBit;
-  if (locked_modifiers & kNumLockMask) bits |= kNumLockBit;
-  return bits;
-}
-
 std::unique_ptr<ShiftSource> OpenX11Shift(std::string& why_not) {
   const char* display_name = std::getenv("DISPLAY");
   if (display_name == nullptr || *display_name == '\0') {
@@ -141,5 +161,7 @@ std::unique_ptr<ShiftSource> OpenX11Shift(std::string& why_not) {
   }
   return std::make_unique<X11Shift>(x, display);
 }
+
+#endif
 
 }  // namespace veka

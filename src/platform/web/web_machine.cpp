@@ -69,11 +69,9 @@ void WebMachine::Pump(bool waiting_for_keys) {
       if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
       // Keys typed one by one while the program is busy fill the PC's buffer and the rest are
       // lost; a paste, or keys that come while the program waits for them, are all kept.
-      if (waiting_for_keys || records[static_cast<std::size_t>(i)].pasted != 0) {
-        queue_.PushKept(key);
-      } else {
-        queue_.Push(key);
-      }
+      queue_.Push(key, records[static_cast<std::size_t>(i)].pasted != 0 ? KeyArrival::kPasted
+                       : waiting_for_keys                               ? KeyArrival::kTogether
+                                                                        : KeyArrival::kTyped);
     }
     if (taken < kRecordsPerTake) return;
   }

@@ -143,7 +143,8 @@ e2e_tmux() { tmux -u -L "$E2E_TMUX_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"; }
 # notes the terminal's modes before and after and how the program ended. Extra arguments are
 # environment assignments for the program.
 #   e2e_run_program NAME BINARY COLUMNS ROWS [VAR=value ...]
-# E2E_TERM names the terminal type the pane gives the program (tmux-256color unless set).
+# E2E_TERM names the terminal type the pane gives the program (tmux-256color unless set), E2E_DIR
+# the folder it runs in (the work folder unless set).
 e2e_run_program() {
   local name=$1 binary=$2 columns=$3 rows=$4
   shift 4
@@ -167,7 +168,8 @@ EOF
     PULSE_SERVER="${PULSE_SERVER:-}" PULSE_CLIENTCONFIG="${PULSE_CLIENTCONFIG:-}" \
     "${sanitizers[@]}" "$@" \
     tmux -u -L "$E2E_TMUX_SOCKET" -f "$E2E_WORK/tmux.conf" new-session -d -s e2e \
-    -x "$columns" -y "$rows" "$E2E_LIB/pane.sh" "$E2E_RUN" "$(realpath "$binary")"
+    -x "$columns" -y "$rows" -c "${E2E_DIR:-$E2E_WORK}" "$E2E_LIB/pane.sh" "$E2E_RUN" \
+    "$(realpath "$binary")"
   E2E_TMUX_PID=$(e2e_tmux display-message -p '#{pid}')
   for _ in $(seq 200); do
     [ -s "$E2E_RUN/pid" ] && break
@@ -181,6 +183,10 @@ EOF
 }
 
 e2e_keys() { e2e_tmux send-keys -t e2e "$@"; }
+
+# Pastes the text into the pane as a terminal does, between bracketed paste marks when the program
+# asked for them.
+e2e_paste() { e2e_tmux set-buffer -- "$1" && e2e_tmux paste-buffer -p -d -t e2e; }
 
 # True once the program has ended (pane.sh then writes its exit status).
 e2e_program_ended() { [ -s "$E2E_RUN/status" ]; }

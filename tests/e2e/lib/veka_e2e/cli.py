@@ -58,6 +58,8 @@ def main(argv=None):
     p = sub.add_parser("sound-keyer")
     p.add_argument("wav")
     p.add_argument("--symbols", default="1-46")
+    p.add_argument("--text", help="the symbols of this text instead, what has none skipped")
+    p.add_argument("--then-sweep", action="store_true", help="the finishing sweep follows")
     p.add_argument("--pitch", type=float, default=1000)
     p.add_argument("--decode", action="store_true")
     p.add_argument("--max-error", type=float, default=MAX_ERROR)

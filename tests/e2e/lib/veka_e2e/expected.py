@@ -41,6 +41,20 @@ def keyer_tones(codes, pitch=1000, dit=1, dah=3, space=1, pause=3):
     return tones
 
 
+def finish_sweep_tones(start):
+    """The run that ends a page or a test, from the end of its closing pause: ten 1-tick tones
+    rising from 40 Hz by 500 Hz without a gap, then ten falling from 2000 Hz by 200 Hz, each 2 and
+    1 ticks at one pitch that join into one tone of 3."""
+    tones, t = [], start
+    for hz in range(40, 5001, 500):
+        tones.append(Tone(t, t + 1, hz))
+        t += 1
+    for hz in range(2000, 39, -200):
+        tones.append(Tone(t, t + 3, hz))
+        t += 3
+    return tones
+
+
 def title_tones():
     """The title animation from its first tone on: five 1-tick slides falling in pitch without a
     gap, eleven ticks of stillness, nine steps of five beeps each with a tick of silence after every

@@ -63,12 +63,28 @@ def parse_symbols(symbol_range):
     return list(range(int(first), int(last or first) + 1))
 
 
+def symbols_of_text(text):
+    """The symbols a text sends, by display name; characters without one are skipped."""
+    names = {name: (name, code) for name, code in expected.SYMBOLS}
+    return [names[c] for c in text.upper() if c in names]
+
+
 def cmd_sound_keyer(args, _tmux):
     rate, heard = heard_tones(args.wav)
-    symbols = [expected.SYMBOLS[i - 1] for i in parse_symbols(args.symbols)]
+    if args.text is not None:
+        symbols = symbols_of_text(args.text)
+    else:
+        symbols = [expected.SYMBOLS[i - 1] for i in parse_symbols(args.symbols)]
     want = expected.keyer_tones([code for _, code in symbols], pitch=args.pitch)
+    sweep = []
+    if args.then_sweep and want:
+        # The last symbol's gap (space, pause and a tick), then the sweep's own pause of 5 + 1.
+        sweep = expected.finish_sweep_tones(want[-1].end + 1 + 3 + 1 + 5 + 1)
+        heard, after = heard[:len(want)], heard[len(want):]
     report = sound.compare_to_grid(heard, want, rate)
     report_grid("the keyer's elements", report, rate, args.max_error, args.wav)
+    if sweep:
+        check_sweep_start(heard, want, after, sweep[0], rate)
     if args.decode:
         names = [name for name, _ in symbols]
         text = morse.decode(args.wav, dit_ms=1000 * SECONDS_PER_TICK, gap_ms=2000 * SECONDS_PER_TICK)
@@ -76,6 +92,25 @@ def cmd_sound_keyer(args, _tmux):
         if text.replace(" ", "") != want_text.replace(" ", ""):
             fail(f"an outside decoder heard |{text}|, expected |{want_text}|")
         say(f"an outside decoder heard: {text}")
+
+
+# The sweep's first tone is 40 Hz: two cycles with harmonics, whose start the analysis finds only
+# to a few samples. That is enough to tell a gap that a key poll stretched (by milliseconds) from
+# one on the grid.
+SWEEP_START_TOLERANCE_MS = 1.0
+
+
+def check_sweep_start(heard, want, after, first, rate):
+    if not after:
+        fail("expected the finishing sweep after the text; nothing more was heard")
+    spt = rate / expected.TICKS_PER_SECOND
+    origin = sum(h.start - w.start * spt for h, w in zip(heard, want)) / len(want)
+    error_ms = (after[0].start - (first.start * spt + origin)) / rate * 1000
+    if abs(error_ms) > SWEEP_START_TOLERANCE_MS:
+        fail(f"expected the sweep to start {first.start - want[-1].end:g} ticks after the last tone; "
+             f"it started {error_ms:+.2f} ms off that")
+    say(f"the sweep starts {first.start - want[-1].end:g} ticks after the last tone, "
+        f"{error_ms * rate / 1000:+.1f} samples off the grid")
 
 
 def cmd_sound_tones(args, _tmux):
