@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser edition built as a user builds it, then tested: the page's own code in Node, the
-# whole program in headless Chromium (driven by the pinned playwright-core of package-lock.json),
-# and the sound module's own tests. Screenshots land in BUILD/test-artifacts.
+# whole program and the web machine's contract in headless Chromium (driven by the pinned
+# playwright-core of package-lock.json), and the sound module's own tests. Screenshots land in
+# BUILD/test-artifacts.
 #   tests/web/run.sh [build folder]    (default: build-web)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +16,7 @@ for tool in emcmake chromium node npm sox multimon-ng; do
   fi
 done
 
-emcmake cmake -S "$root" -B "$build" >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
+emcmake cmake -S "$root" -B "$build" -DVEKA_WEB_CONTRACT=ON >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
 echo "built the browser edition into $build/site"
 

@@ -20,8 +20,8 @@ const kTypes = {
 
 // Serves the folder as any static host would: files only, nothing computed.
 export async function serveSite(folder = kSiteFolder) {
-  if (!existsSync(join(folder, 'index.html'))) {
-    throw new Error(`${folder} has no index.html: build the web edition first`);
+  if (!existsSync(join(kSiteFolder, 'index.html'))) {
+    throw new Error(`${kSiteFolder} has no index.html: build the web edition first`);
   }
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);

@@ -5,6 +5,7 @@
 import createVeka from './veka.js';
 import { FileShelf } from './file_shelf.js';
 import { Keyboard } from './keyboard.js';
+import { machineBridge } from './machine_bridge.js';
 import { ScreenView } from './screen_view.js';
 import { VekaAudio } from './veka_audio.js';
 
@@ -18,30 +19,16 @@ const timings = { moduleReady: null, gesture: null, firstScreen: null, runs: 0 }
 let audio = null;
 let running = false;
 
-const page = {
-  setLook(palette, characters) {
-    view.setPalette(palette);
-    view.setCharacters(characters);
-  },
-  present(video, border, row, column, shown) {
-    view.present(video, border, row, column, shown);
+const page = machineBridge({
+  view,
+  keyboard,
+  shelf,
+  audio: () => audio,
+  onPresent: () => {
     if (timings.firstScreen === null) timings.firstScreen = performance.now();
   },
-  takeKeys: (records) => keyboard.take(records),
-  waitForKey: (milliseconds) => keyboard.waitForKey(milliseconds),
-  // Whole milliseconds, rounded up, so a delay never ends early.
-  sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, Math.ceil(milliseconds))),
-  async tone(frequency, units) {
-    await audio.tone(frequency, units);
-    showAudioNotice();
-  },
-  cutTone() {
-    audio.cut();
-  },
-  shiftBits: () => keyboard.shiftBits(),
-  fileSize: (name) => shelf.size(name),
-  fileBytes: (name) => shelf.bytes(name),
-};
+  onTone: showAudioNotice,
+});
 
 function showFiles(files) {
   const list = $('file-list');

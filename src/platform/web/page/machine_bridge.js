@@ -1,0 +1,30 @@
+// What the web machine calls (page_bridge.cpp, through Module.vekaPage): the page's screen, keys,
+// sound and files, each kept by a module of its own. `audio` gives the sound module once it is
+// open; `onPresent` and `onTone` let the page look on.
+
+export function machineBridge({ view, keyboard, shelf, audio, onPresent = () => {}, onTone = () => {} }) {
+  return {
+    setLook(palette, characters) {
+      view.setPalette(palette);
+      view.setCharacters(characters);
+    },
+    present(video, border, row, column, shown) {
+      view.present(video, border, row, column, shown);
+      onPresent();
+    },
+    takeKeys: (records) => keyboard.take(records),
+    waitForKey: (milliseconds) => keyboard.waitForKey(milliseconds),
+    // Whole milliseconds, rounded up, so a delay never ends early.
+    sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, Math.ceil(milliseconds))),
+    async tone(frequency, units) {
+      await audio().tone(frequency, units);
+      onTone();
+    },
+    cutTone() {
+      audio().cut();
+    },
+    shiftBits: () => keyboard.shiftBits(),
+    fileSize: (name) => shelf.size(name),
+    fileBytes: (name) => shelf.bytes(name),
+  };
+}

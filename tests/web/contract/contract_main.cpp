@@ -1,0 +1,38 @@
+// The machine contract, as the virtual machine keeps it in the unit tests, kept by the web machine
+// in a real browser: its clock is the page's, its sound the sound module's.
+#include <emscripten.h>
+#include <gtest/gtest.h>
+
+#include "core/tone_rules.h"
+#include "platform/web/web_machine.h"
+#include "support/machine_contract.h"
+
+namespace {
+
+// A tone's start is known when the audio thread says so, after rendering it: it renders in bursts
+// of about 10 ms (the context's base latency), so a start is heard of up to that late (seen: 0.18
+// ticks), and the page's own thread may be a few milliseconds later still.
+constexpr double kToleranceTicks = 0.3;
+// A quiet page's sound is suspended. Started again, the audio thread first renders ahead at once
+// to fill the output (tens of milliseconds), and the first starts are heard of that much early:
+// the contract is checked from a running sound.
+constexpr double kWakeTicks = 2;
+
+double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; }
+
+TEST(WebMachineContract, TheWebMachineKeepsIt) {
+  veka::WebMachine machine;
+  machine.Tone(veka::kSilence, kWakeTicks);
+  veka::testing::ExpectTheMachineContract({machine, NowTicks, kToleranceTicks});
+}
+
+}  // namespace
+
+// The page calls this once and reads GoogleTest's report from the console.
+extern "C" EMSCRIPTEN_KEEPALIVE int veka_contract_run() {
+  int argc = 1;
+  char name[] = "veka_web_contract";
+  char* argv[] = {name, nullptr};
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
