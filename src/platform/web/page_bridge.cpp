@@ -14,16 +14,19 @@ EM_JS(void, veka_js_set_look, (const std::uint32_t* palette, int colors, const c
 });
 
 EM_JS(void, veka_js_present, (const std::uint8_t* video, int bytes, int border, int row, int column,
-                              int shown),
-      { Module.vekaPage.present(HEAPU8.subarray(video, video + bytes), border, row, column, shown !== 0); });
+                              int shown), {
+  Module.vekaPage.present(HEAPU8.subarray(video, video + bytes), border, row, column, shown !== 0);
+});
 
-EM_JS(int, veka_js_take_keys, (std::int32_t* records, int capacity),
-      { return Module.vekaPage.takeKeys(HEAP32.subarray(records >> 2, (records >> 2) + capacity * 4)); });
+EM_JS(int, veka_js_take_keys, (std::int32_t* records, int capacity), {
+  return Module.vekaPage.takeKeys(HEAP32.subarray(records >> 2, (records >> 2) + capacity * 4));
+});
 
 EM_ASYNC_JS(void, veka_js_wait_for_key, (double milliseconds),
             { await Module.vekaPage.waitForKey(milliseconds); });
 
-EM_ASYNC_JS(void, veka_js_sleep, (double milliseconds), { await Module.vekaPage.sleep(milliseconds); });
+EM_ASYNC_JS(void, veka_js_sleep, (double milliseconds),
+            { await Module.vekaPage.sleep(milliseconds); });
 
 EM_ASYNC_JS(void, veka_js_tone, (double frequency, double units),
             { await Module.vekaPage.tone(frequency, units); });
@@ -39,7 +42,8 @@ EM_JS(void, veka_js_local_time, (int* fields), {
   HEAP32.set(values, fields >> 2);
 });
 
-EM_JS(double, veka_js_file_size, (const char* name), { return Module.vekaPage.fileSize(UTF8ToString(name)); });
+EM_JS(double, veka_js_file_size, (const char* name),
+      { return Module.vekaPage.fileSize(UTF8ToString(name)); });
 
 EM_JS(void, veka_js_copy_file, (const char* name, std::uint8_t* into),
       { HEAPU8.set(Module.vekaPage.fileBytes(UTF8ToString(name)), into); });

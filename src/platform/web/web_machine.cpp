@@ -132,6 +132,8 @@ Result<std::unique_ptr<ByteSource>> WebMachine::OpenForReading(const std::string
   return Opened::Ok(std::make_unique<MemoryBytes>(std::move(bytes)));
 }
 
-std::uint16_t WebMachine::ShiftState() { return static_cast<std::uint16_t>(page::ShiftBits() | insert_bit_); }
+std::uint16_t WebMachine::ShiftState() {
+  return static_cast<std::uint16_t>(page::ShiftBits() | insert_bit_);
+}
 
 }  // namespace veka

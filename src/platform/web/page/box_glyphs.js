@@ -70,7 +70,9 @@ export function lineRectangles(code, width, height) {
       if (sidePresent) return near;
       return continues ? null : far;
     };
-    const rails = style === 1 ? [[across.single, true]] : [[across.low, lowSide !== 0], [across.high, highSide !== 0]];
+    const rails = style === 1
+      ? [[across.single, true]]
+      : [[across.low, lowSide !== 0], [across.high, highSide !== 0]];
     for (const [at, sidePresent] of rails) {
       const end = endOf(sidePresent);
       let start = 0;

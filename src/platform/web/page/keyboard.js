@@ -180,7 +180,8 @@ export class Keyboard {
     return new Promise((resolve) => {
       // Whole milliseconds, rounded up: a browser drops the fraction, and a wait that ended a
       // moment early would only be asked for again.
-      const timer = milliseconds >= 0 ? this.timers.setTimeout(() => this.wake(), Math.ceil(milliseconds)) : null;
+      const timer =
+        milliseconds >= 0 ? this.timers.setTimeout(() => this.wake(), Math.ceil(milliseconds)) : null;
       this.waiter = { resolve, timer };
     });
   }

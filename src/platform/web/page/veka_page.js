@@ -10,6 +10,7 @@ import { ScreenView } from './screen_view.js';
 import { VekaAudio } from './veka_audio.js';
 
 const $ = (id) => document.getElementById(id);
+const kModifierKeys = ['Alt', 'AltGraph', 'Control', 'Shift', 'Meta'];
 
 const view = new ScreenView({ canvas: $('canvas'), mirror: $('mirror'), surround: $('surround') });
 const keyboard = new Keyboard();
@@ -66,7 +67,7 @@ function awaitGesture(text, buttonLabel) {
       resolve();
     };
     const onKey = (event) => {
-      if (event.key === 'Escape' || ['Alt', 'AltGraph', 'Control', 'Shift', 'Meta'].includes(event.key)) return;
+      if (event.key === 'Escape' || kModifierKeys.includes(event.key)) return;
       if (event.ctrlKey || event.metaKey) return;
       done(event);
     };
@@ -117,7 +118,7 @@ async function main() {
   let ended = false;
   for (;;) {
     await awaitGesture(ended ? 'VEKA has ended.' : 'VEKA is ready. Sound starts with your first key or click.',
-                       ended ? 'Start again' : 'Start');
+      ended ? 'Start again' : 'Start');
     if (timings.gesture === null) timings.gesture = performance.now();
     if (audio === null) audio = await VekaAudio.open();
     showAudioNotice();
@@ -128,7 +129,8 @@ async function main() {
       await module.ccall('veka_run', 'number', [], [], { async: true });
     } catch (error) {
       running = false;
-      $('curtain-text').textContent = `VEKA stopped with an error: ${error?.message ?? error}. Reload the page to start again.`;
+      $('curtain-text').textContent =
+        `VEKA stopped with an error: ${error?.message ?? error}. Reload the page to start again.`;
       $('curtain-button').hidden = true;
       $('curtain').hidden = false;
       return;
