@@ -1,11 +1,14 @@
 // The text-file test in the browser: files dropped on the page stay in its memory and are opened
 // by the name typed (or pasted) at the prompt; a name the page does not hold is answered plainly.
+// This page has no sound at all (a browser without audio worklets): the program runs silently with
+// the same timing, and the page says so.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
   launchBrowser, openPage, screenText, serveSite, startToMainMenu, waitForScreenText, waitForText,
 } from '../lib/harness.mjs';
+import { kTickSeconds } from '../lib/sound.mjs';
 
 let site;
 let browser;
@@ -15,8 +18,20 @@ let problems;
 before(async () => {
   site = await serveSite();
   browser = await launchBrowser();
-  ({ page, problems } = await openPage(browser, site.url));
+  ({ page, problems } = await openPage(browser, site.url, { withoutSound: true }));
   await startToMainMenu(page);
+});
+
+test('without sound the page says so, and the title kept its time', async () => {
+  assert.equal(await page.evaluate(() => window.vekaPage.audio().hasSound), false);
+  assert.equal(await page.textContent('#notice'),
+               'There is no sound: this browser has no audio worklets. VEKA runs silently, with the same timing.');
+  // From the title's first pause to its last line: pauses of 36, 11 and 11 ticks, the box's 5,
+  // the name's 95 and the mark's 3.
+  const titleTicks = 161;
+  const { firstScreen } = await page.evaluate(() => window.vekaPage.timings);
+  const titleSeconds = ((await page.evaluate(() => window.titleDone)) - firstScreen) / 1000;
+  assert.ok(Math.abs(titleSeconds - titleTicks * kTickSeconds) < 0.1, `the title took ${titleSeconds} s`);
 });
 
 after(async () => {

@@ -52,6 +52,9 @@ test('the title falls into its box and waits, white on blue, its lines solid', a
   });
   await page.keyboard.press('Enter');
   await waitForText(page, 21, 28, 'PRESS ANY KEY TO CONTINUE', 20000);
+  // The key that started the page went no further: the title still waits for one.
+  await page.waitForTimeout(400);
+  assert.equal((await rowText(page, 21)).substr(27, 25), 'PRESS ANY KEY TO CONTINUE');
 
   const rows = await screenText(page);
   assert.equal(rows[0], frameTop);

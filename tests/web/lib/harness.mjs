@@ -61,9 +61,11 @@ export async function launchBrowser() {
 }
 
 // A page of 80x25 cells at a size that gives whole device pixels per cell.
-export async function openPage(browser, url, { width = 1000, height = 820 } = {}) {
+// `withoutSound`: as in a browser that has no audio worklets.
+export async function openPage(browser, url, { width = 1000, height = 820, withoutSound = false } = {}) {
   const context = await browser.newContext({ viewport: { width, height } });
   const page = await context.newPage();
+  if (withoutSound) await page.addInitScript(() => { delete window.AudioWorkletNode; });
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => {
@@ -94,6 +96,7 @@ export async function startToTitle(page) {
   await page.waitForFunction(() => window.vekaPage?.timings.moduleReady !== null, null, { timeout: 20000 });
   await page.keyboard.press('Enter');
   await waitForText(page, 21, 28, 'PRESS ANY KEY TO CONTINUE', 20000);
+  await page.evaluate(() => { window.titleDone = performance.now(); });
 }
 
 export async function startToMainMenu(page) {
