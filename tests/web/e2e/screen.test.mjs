@@ -216,8 +216,10 @@ test('the receiver panel is solid; F6 and F1 cut a reception short', async () =>
   assert.ok(await stationSends(), 'a station was found and sends');
   await page.keyboard.press('F6');
   assert.ok(await stationSends(), 'after F6 in its sending, another station sends');
+  // A key is looked at between a station's symbols and carriers, and a tune-up carrier lasts up
+  // to six seconds; the unplugging takes three more.
   await page.keyboard.press('F1');
-  await waitForScreenText(page, '6. QQ0Z MERIDOTUNE', 10000);
+  await waitForScreenText(page, '6. QQ0Z MERIDOTUNE', 20000);
   await page.keyboard.press('0');
   await waitForText(page, 3, 25, 'Telvanor Menu', 5000);
   assert.deepEqual(problems, []);
