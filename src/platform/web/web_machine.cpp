@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "core/cp437.h"
@@ -85,9 +83,10 @@ KeyToken WebMachine::PollKey() {
 void WebMachine::WaitForInput(double at_most_ticks) {
   Pump(true);
   if (!queue_.empty()) return;
-  const bool limited = at_most_ticks < kLongestWaitTicks;
-  const double give_up = emscripten_get_now() +
-                         std::max(0.0, at_most_ticks) / kTicksPerSecond * kMillisecondsPerSecond;
+  // Not positive (NaN too) is no time at all.
+  const double ticks = at_most_ticks > 0 ? at_most_ticks : 0;
+  const bool limited = ticks < kLongestWaitTicks;
+  const double give_up = emscripten_get_now() + ticks / kTicksPerSecond * kMillisecondsPerSecond;
   for (;;) {
     const double now = emscripten_get_now();
     if (limited && now >= give_up) return;
