@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(g++ cmake make pkg-config libncurses-dev portaudio19-dev libasound2-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev tmux pulseaudio pulseaudio-utils
-               libasound2-plugins multimon-ng sox python3 python3-numpy man-db)
+               libasound2-plugins multimon-ng sox python3 python3-numpy man-db cwcp)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then

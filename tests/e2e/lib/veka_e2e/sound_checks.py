@@ -119,23 +119,40 @@ def cmd_selftest(_args, _tmux):
 def cmd_bench_latency(args, tmux):
     from . import bench
     program, floor, sending = bench.measure_latency(tmux, args.key, args.presses, args.device,
-                                                    args.rate)
-    p, f = bench.summary(program), bench.summary(floor)
+                                                    args.rate, (args.gap_min, args.gap_max),
+                                                    floor=not args.no_floor)
+    p = bench.summary(program)
     say(f"key to sound, {args.presses} presses: median {p['median']:.1f} ms, 10-90 % "
-        f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms (the tmux "
-        f"command that types the key returns after {sending:.1f} ms at the median)")
+        f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms (the key is in "
+        f"the terminal {sending:.1f} ms after it is sent, at the median)")
+    if args.record:
+        bench.record(args.record, args.name, p)
+    if not floor:
+        return
+    f = bench.summary(floor)
     say(f"the server's floor (a client with a {bench.FLOOR_BUFFER_FRAMES}-frame buffer): median "
         f"{f['median']:.1f} ms, 10-90 % {f['p10']:.1f}..{f['p90']:.1f} ms; the program adds "
         f"{p['median'] - f['median']:.1f} ms at the median")
+    if args.record:
+        bench.record(args.record, args.floor_name, f)
 
 
 def cmd_bench_idle(args, _tmux):
     from . import bench
-    cpu, rss, peak = bench.idle_usage(args.pid, args.seconds)
-    # The kernel counts a process's time in clock ticks, which sets what this can tell apart.
-    resolution = 100.0 / os.sysconf("SC_CLK_TCK") / args.seconds
-    say(f"idle in the main menu for {args.seconds:g} s: {cpu:.3f} % of one core (counted in steps "
-        f"of {resolution:.2f} %); resident memory {rss / 1024:.1f} MB (peak {peak / 1024:.1f} MB)")
+    u = bench.idle_usage(args.pid, args.seconds)
+    say(f"idle {args.what} for {args.seconds:g} s: {u['cpu']:.3f} % of one core; resident memory "
+        f"{u['rss'] / 1024:.1f} MB (peak {u['peak'] / 1024:.1f} MB), proportional "
+        f"{u['pss'] / 1024:.1f} MB")
+    if args.record:
+        bench.record(args.record, args.name, u)
+    if args.max_cpu is not None and u["cpu"] > args.max_cpu:
+        fail(f"expected at most {args.max_cpu} % of one core {args.what}")
+
+
+def cmd_bench_table(args, _tmux):
+    from . import bench
+    for line in bench.table(args.record):
+        say(line)
 
 
 def cmd_sound_grid(args, _tmux):
