@@ -10,8 +10,8 @@ from .screen import Tmux
 from .screen_checks import (cmd_capture_echo, cmd_main_menu, cmd_restored, cmd_title,
                             cmd_too_small, cmd_wait_text)
 from .sound_checks import (cmd_bench_idle, cmd_bench_latency, cmd_bench_table, cmd_selftest,
-                           cmd_sound_echo, cmd_sound_grid, cmd_sound_keyer, cmd_sound_title,
-                           cmd_sound_tones)
+                           cmd_sound_echo, cmd_sound_gaps, cmd_sound_grid, cmd_sound_keyer,
+                           cmd_sound_title, cmd_sound_tones)
 
 
 def main(argv=None):
@@ -63,6 +63,15 @@ def main(argv=None):
     p.add_argument("--decode", action="store_true")
     p.add_argument("--max-error", type=float, default=MAX_ERROR)
     p.set_defaults(handler=cmd_sound_keyer)
+
+    p = sub.add_parser("sound-gaps")
+    p.add_argument("wav")
+    p.add_argument("--symbols", default="1-46")
+    p.add_argument("--pitch", type=float, default=1000)
+    p.add_argument("--pause", type=float, default=3)
+    p.add_argument("--tolerance", type=float, default=1 / 32)
+    p.add_argument("--max-error", type=float, default=MAX_ERROR)
+    p.set_defaults(handler=cmd_sound_gaps)
 
     p = sub.add_parser("sound-tones")
     p.add_argument("wav")

@@ -78,6 +78,30 @@ def cmd_sound_keyer(args, _tmux):
         say(f"an outside decoder heard: {text}")
 
 
+def cmd_sound_gaps(args, _tmux):
+    """The silences between the keyer's elements and symbols, each measured on its own: a gap that
+    a request of no length ends falls where the program's own timeline put it, within a thirty-
+    second of a tick (the program's time between its requests counts), so the run as a whole need
+    not lie on one grid."""
+    rate, heard = heard_tones(args.wav)
+    symbols = [expected.SYMBOLS[i - 1] for i in parse_symbols(args.symbols)]
+    want = expected.keyer_tones([code for _, code in symbols], pitch=args.pitch, pause=args.pause)
+    if len(heard) != len(want):
+        fail(f"expected {len(want)} tones, heard {len(heard)}")
+    spt = rate / sound.TICKS_PER_SECOND
+    gaps = [((h2.start - h1.end) / spt, w2.start - w1.end)
+            for h1, h2, w1, w2 in zip(heard, heard[1:], want, want[1:])]
+    lengths = [abs((h.end - h.start) - (w.end - w.start) * spt) for h, w in zip(heard, want)]
+    worst_gap = max(abs(got - expect) for got, expect in gaps)
+    say(f"{len(gaps)} gaps of {min(g for g, _ in gaps):.4f} to {max(g for g, _ in gaps):.4f} ticks "
+        f"(expected {sorted(set(e for _, e in gaps))}), the farthest {worst_gap:.4f} ticks off; "
+        f"tone lengths within {max(lengths):.2f} samples")
+    if worst_gap > args.tolerance:
+        fail(f"expected every gap within {args.tolerance:g} ticks of its length")
+    if max(lengths) > args.max_error:
+        fail(f"expected every tone's length within {args.max_error} samples")
+
+
 def cmd_sound_tones(args, _tmux):
     """Tones given as HZxTICKS, with -xTICKS for silences between them."""
     rate, heard = heard_tones(args.wav)
