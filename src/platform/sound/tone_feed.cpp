@@ -79,9 +79,8 @@ void ToneFeed::RendererFinished() noexcept {
   MarkRendererStopped();
 }
 
-void ToneFeed::PauseWhenQuiet(std::int64_t idle_frames, std::int64_t silence_frames, std::function<bool()> resume) {
-  pause_idle_frames_ = idle_frames;
-  pause_silence_frames_ = silence_frames;
+void ToneFeed::PauseWhenQuiet(const PausePolicy& policy, std::function<bool()> resume) {
+  pause_ = policy;
   resume_ = std::move(resume);
 }
 
@@ -108,22 +107,28 @@ void ToneFeed::Publish() {
 }
 
 bool ToneFeed::PauseIfLongQuiet(int frames) {
-  if (pause_idle_frames_ <= 0) return false;
+  if (pause_.idle_frames <= 0) return false;
   quiet_frames_ = synth_.IsInaudible() ? quiet_frames_ + frames : 0;
-  // A silence tone is part of a run whose later tones must keep their places; only a long one
-  // is taken as a break.
-  const std::int64_t enough = synth_.IsPlaying() ? pause_silence_frames_ : pause_idle_frames_;
+  const bool idle = !synth_.IsPlaying();
+  if (!idle && synth_.silences_in_a_row() < pause_.silences_in_a_row) return false;
   // A request that arrived meanwhile keeps the renderer going; one that arrives after this look
   // waits for the pause to be confirmed and is then taken by the program's thread.
-  if (quiet_frames_ < enough || !commands_.IsEmpty()) return false;
+  if (quiet_frames_ < (idle ? pause_.idle_frames : pause_.silence_frames) || !commands_.IsEmpty()) return false;
   quiet_frames_ = 0;
-  pause_frame_ = synth_.frames_rendered();
   pause_time_ = Clock::now();
+  const std::int64_t ahead =
+      synth_.frames_rendered() - run_start_frame_ - FramesIn(pause_time_ - run_start_time_, sample_rate_);
+  pause_frame_ = synth_.frames_rendered() - std::max<std::int64_t>(ahead, 0);
   pause_asked_.store(true, std::memory_order_release);
   return true;
 }
 
 bool ToneFeed::Render(float* out, int frames, int channels) noexcept {
+  if (fresh_run_) {
+    fresh_run_ = false;
+    run_start_frame_ = synth_.frames_rendered();
+    run_start_time_ = Clock::now();
+  }
   TakeCommands();
   synth_.Render(out, frames, channels);
   Publish();
@@ -133,7 +138,7 @@ bool ToneFeed::Render(float* out, int frames, int channels) noexcept {
 void ToneFeed::KeepTimeWhilePaused() {
   // Time first, then the requests: what was asked for now starts now.
   const std::int64_t now = pause_frame_ + FramesIn(Clock::now() - pause_time_, sample_rate_);
-  synth_.Skip(now - synth_.frames_rendered());
+  synth_.Skip(now - synth_.frames_rendered());  // nothing until the queued frames would have played
   TakeCommands();
   Publish();
 }
@@ -145,6 +150,7 @@ bool ToneFeed::ResumeIfAudible() {
   // From here on the renderer holds the synthesis again; starting it is what hands it over.
   ++resumes_;
   quiet_frames_ = 0;
+  fresh_run_ = true;
   if (resume_()) return true;
   renderer_stopped_.store(true, std::memory_order_release);
   return false;

@@ -42,11 +42,20 @@ class ToneFeed {
   ToneFeed(const ToneFeed&) = delete;
   ToneFeed& operator=(const ToneFeed&) = delete;
 
-  // Lets the renderer pause once nothing has been heard for `idle_frames` with nothing to play,
-  // or for `silence_frames` while silence tones run, so that a waiting program costs no processor
-  // time for sound. The next request that must be heard calls `resume` on the program's thread,
-  // which restarts the renderer (false when it cannot). Set up before the renderer first runs.
-  void PauseWhenQuiet(std::int64_t idle_frames, std::int64_t silence_frames, std::function<bool()> resume);
+  // When the renderer may pause, so that a waiting program costs no processor time for sound.
+  struct PausePolicy {
+    // Nothing heard for so long with nothing to play: all it has queued is silence.
+    std::int64_t idle_frames = 0;  // 0: never pause
+    // Nothing heard for so long while silence tones run, and at least so many of them in a row.
+    // A renderer started again places what follows by the clock, not to the sample, so this is
+    // for a screen that waits with silence after silence (the straight key with no key held),
+    // never for the gaps of sending, which are a few silences long.
+    std::int64_t silence_frames = 0;
+    std::int64_t silences_in_a_row = 0;
+  };
+  // The next request that must be heard calls `resume` on the program's thread, which restarts
+  // the renderer (false when it cannot). Set up before the renderer first runs.
+  void PauseWhenQuiet(const PausePolicy& policy, std::function<bool()> resume);
 
   // The program's side. Duration 0 (or less) ends the sounding tone and drops a waiting one,
   // without waiting; the end falls where the program's own timeline puts it: the start of the
@@ -99,13 +108,19 @@ class ToneFeed {
   ToneSynth synth_;
   std::uint64_t published_id_ = 0;
   std::int64_t quiet_frames_ = 0;  // nothing heard for this long
-  // Where the renderer paused, in frames and on the clock: written before the pause is asked
-  // for, read by the program's thread after it was confirmed.
+  // Where the renderer's present run began, in frames and on the clock, taken by its first
+  // Render: a renderer runs ahead of the clock by what it has queued.
+  bool fresh_run_ = true;
+  std::int64_t run_start_frame_ = 0;
+  Clock::time_point run_start_time_;
+  // The frame being heard when the renderer paused, and when that was: the clock carries on from
+  // there, so that a renderer started again, with nothing queued, plays the rest of a run where
+  // the one before would have. Written before the pause is asked for, read by the program's
+  // thread after it was confirmed.
   std::int64_t pause_frame_ = 0;
   Clock::time_point pause_time_;
 
-  std::int64_t pause_idle_frames_ = 0;  // 0: never pause
-  std::int64_t pause_silence_frames_ = 0;
+  PausePolicy pause_;
   std::function<bool()> resume_;
 
   std::atomic<bool> pause_asked_{false};

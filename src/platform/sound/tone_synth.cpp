@@ -64,6 +64,7 @@ void ToneSynth::Begin(const ToneRequest& request) {
   current_ = request;
   run_units_ += std::max<std::int64_t>(request.units, 0);
   started_id_ = request.id;
+  silences_in_a_row_ = ToneVoice::IsAudible(request.frequency, sample_rate_) ? 0 : silences_in_a_row_ + 1;
   voice_.Press(request.frequency);  // an inaudible one releases the key
 }
 

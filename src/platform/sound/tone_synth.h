@@ -62,6 +62,8 @@ class ToneSynth {
   // The output is silence and stays so until something audible is queued: the voice has faded
   // out and neither the running tone nor the waiting one sounds.
   bool IsInaudible() const;
+  // Silence tones begun since the last tone that sounds.
+  std::int64_t silences_in_a_row() const { return silences_in_a_row_; }
   std::int64_t frames_rendered() const { return frame_; }
   // The frame on which the running tone ends; meaningful only while IsPlaying.
   std::int64_t CurrentEndFrame() const;
@@ -82,6 +84,7 @@ class ToneSynth {
   std::int64_t run_units_ = 0;        // units from the run's start to the running tone's end
   std::uint64_t started_id_ = 0;
   std::int64_t started_frame_ = 0;
+  std::int64_t silences_in_a_row_ = 0;
   // The frame of a cut that came after its frame had been rendered, until the next request.
   std::optional<std::int64_t> cut_frame_;
 };

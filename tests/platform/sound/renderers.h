@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -9,12 +10,11 @@
 
 namespace veka::testing {
 
-// Stand-ins for a device stream that runs a feed's callback on a thread of their own, each about
-// sixteen times faster than real time.
+// Stand-ins for a device stream that run a feed's callback on a thread of their own.
 inline constexpr int kRendererRate = 8000;
 inline constexpr int kRendererBuffer = 64;
 
-// Keeps going, like a device that is never paused.
+// Keeps going, like a device that is never paused, about sixteen times faster than real time.
 class FreeRenderer {
  public:
   explicit FreeRenderer(ToneFeed& feed) : feed_(feed), thread_([this] { Run(); }) {}
@@ -39,7 +39,8 @@ class FreeRenderer {
 };
 
 // Stops when the feed pauses it and says so `confirm_after` later, as a sound library's
-// "finished" notification does (perhaps late); runs again when resumed.
+// "finished" notification does (perhaps late); runs again when resumed. Paced like a device, a
+// buffer at a time in real time, since the feed keeps the time of a paused run on the clock.
 class PausingRenderer {
  public:
   explicit PausingRenderer(ToneFeed& feed, std::chrono::microseconds confirm_after = {})
@@ -71,15 +72,18 @@ class PausingRenderer {
  private:
   void Run() {
     std::vector<float> buffer(kRendererBuffer);
+    auto next = std::chrono::steady_clock::now();
     while (!stop_) {
       if (running_ && !feed_.Render(buffer.data(), kRendererBuffer, 1)) {
         running_ = false;
         std::this_thread::sleep_for(confirm_after_);
         feed_.RendererFinished();
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      next = std::max(next + kPeriod, std::chrono::steady_clock::now() - kPeriod);
+      std::this_thread::sleep_until(next);
     }
   }
+  static constexpr std::chrono::microseconds kPeriod{1'000'000 * kRendererBuffer / kRendererRate};
   ToneFeed& feed_;
   std::chrono::microseconds confirm_after_;
   std::atomic<bool> stop_{false};

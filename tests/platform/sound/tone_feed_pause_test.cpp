@@ -32,7 +32,8 @@ TEST_P(ToneFeedPause, TheToneAfterAPauseResumesTheRendererWhenEverItsStopIsConfi
   const milliseconds confirm_after = GetParam();
   ToneFeed feed(kRate, [] {});
   PausingRenderer* device = nullptr;
-  feed.PauseWhenQuiet(kRate / 10, kRate, [&] { return device->Resume(); });
+  feed.PauseWhenQuiet({.idle_frames = kRate / 10, .silence_frames = kRate, .silences_in_a_row = 16},
+                      [&] { return device->Resume(); });
   PausingRenderer renderer(feed, confirm_after);
   device = &renderer;
   ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Confirmations, ToneFeedPause, ::testing::Values(millise
 TEST(ToneFeedPause, WhilePausedSilencesKeepTheirTimeOnTheClockAndTheNextToneFollowsOnItsExactFrame) {
   ToneFeed feed(kRate, [] {});
   PausingRenderer* device = nullptr;
-  feed.PauseWhenQuiet(kRate / 10, kRate / 10, [&] { return device->Resume(); });
+  feed.PauseWhenQuiet({.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16},
+                      [&] { return device->Resume(); });
   PausingRenderer renderer(feed);
   device = &renderer;
   ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
@@ -77,17 +79,38 @@ TEST(ToneFeedPause, WhilePausedSilencesKeepTheirTimeOnTheClockAndTheNextToneFoll
   EXPECT_EQ(renderer.resumes(), 1);
   EXPECT_EQ(feed.started_frame(), run + FramesOfUnits(96, kRate));
 
-  // A long silence in a run pauses the renderer too; the tone after it keeps its frame.
-  ASSERT_EQ(feed.Tone(kSilence, 10), ToneFeed::Outcome::kDone);
-  ASSERT_TRUE(renderer.AwaitPause()) << "a renderer playing a long silence keeps running";
+}
+
+TEST(ToneFeedPause, SilenceAfterSilenceLetsTheRendererPauseButTheLongGapsOfSendingDoNot) {
+  ToneFeed feed(kRate, [] {});
+  PausingRenderer* device = nullptr;
+  feed.PauseWhenQuiet({.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16},
+                      [&] { return device->Resume(); });
+  PausingRenderer renderer(feed);
+  device = &renderer;
+  ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
+  const std::int64_t run = feed.started_frame();
+  // A symbol's gap, three silences far longer than the pause would wait for.
+  for (const double ticks : {1.0, 6.0, 1.0}) ASSERT_EQ(feed.Tone(kSilence, ticks), ToneFeed::Outcome::kDone);
   ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
-  EXPECT_EQ(renderer.resumes(), 2);
-  EXPECT_EQ(feed.started_frame(), run + FramesOfUnits(96 + 32 + 320, kRate));
+  EXPECT_EQ(renderer.resumes(), 0) << "the renderer stopped inside a gap of sending";
+  EXPECT_EQ(feed.started_frame(), run + FramesOfUnits(32 * 9, kRate));
+
+  // A screen watching a key sends silence after silence; the renderer stops in the end.
+  int silences = 0;
+  while (renderer.running() && silences < 100) {
+    ASSERT_EQ(feed.Tone(kSilence, 0.25), ToneFeed::Outcome::kDone);
+    ++silences;
+  }
+  EXPECT_FALSE(renderer.running());
+  EXPECT_GE(silences, 16);
+  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
+  EXPECT_EQ(renderer.resumes(), 1);
 }
 
 TEST(ToneFeedPause, ARendererThatCannotBeStartedAgainCountsAsLost) {
   ToneFeed feed(kRate, [] {});
-  feed.PauseWhenQuiet(kBuffer, kBuffer, [] { return false; });
+  feed.PauseWhenQuiet({.idle_frames = kBuffer}, [] { return false; });
   std::vector<float> buffer(kBuffer);
   while (feed.Render(buffer.data(), kBuffer, 1)) {
   }

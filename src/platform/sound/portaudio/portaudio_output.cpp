@@ -29,9 +29,12 @@ constexpr double kLeastLatencySeconds = 0.020;
 constexpr double kIdlePauseLatencies = 3;
 constexpr double kShortestIdlePauseSeconds = 0.05;
 // A silence tone belongs to a run whose later tones must keep their places to the sample, and a
-// fresh stream places them by the clock instead: only a second of silence is taken as a break
-// (the straight key with no key held sends nothing else).
+// fresh stream places them by the clock, to within the server's own blocks (measured: up to
+// 30 ms): only a screen that sends nothing but silence, tick after tick, for a second lets the
+// stream stop (the straight key with no key held). Sending has a few silences in a row at most:
+// a symbol's gap is three, a word's in the drills seven.
 constexpr double kSilencePauseSeconds = 1.0;
+constexpr std::int64_t kSilencesInARow = 16;
 
 constexpr const char* kLostNotice =
     "The sound device stopped working, so VEKA went on without sound (with the same timing).";
@@ -50,7 +53,10 @@ void PortAudioOutput::PauseWhenQuiet() {
   const double latency = info == nullptr ? 0.0 : info->outputLatency;
   const double idle = std::max(kShortestIdlePauseSeconds, kIdlePauseLatencies * latency);
   const int rate = feed_.sample_rate();
-  feed_.PauseWhenQuiet(std::llround(idle * rate), std::llround(kSilencePauseSeconds * rate), [this] { return Resume(); });
+  feed_.PauseWhenQuiet({.idle_frames = std::llround(idle * rate),
+                        .silence_frames = std::llround(kSilencePauseSeconds * rate),
+                        .silences_in_a_row = kSilencesInARow},
+                       [this] { return Resume(); });
 }
 
 bool PortAudioOutput::Resume() {
