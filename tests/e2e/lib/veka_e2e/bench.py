@@ -169,15 +169,15 @@ def summary(values):
             "p10": values[len(values) // 10], "p90": values[(len(values) * 9) // 10]}
 
 
-def measure_latency(tmux, key, presses, device, rate, gaps=(0.35, 0.55), floor=True):
+def measure_latency(tmux, key, presses, device, rate, gaps=(0.35, 0.55)):
     """Sends key presses to the pane, `gaps` seconds apart (at random within the range), and times
-    each to the first sample of the tone that follows; then, with `floor`, the same for the
-    reference player. Milliseconds. The reference plays silence from the start, so the server works
-    the same way for both."""
+    each to the first sample of the tone that follows; then the same for the reference player.
+    Milliseconds. The reference plays silence from the start, so the server works the same way for
+    both."""
     rng = np.random.default_rng(1)
     keys = KeySender(tmux)
     recorder = TimedRecorder(device, rate)
-    player = FloorPlayer(rate) if floor else None
+    player = FloorPlayer(rate)
     time.sleep(1.0)
     sent, sending = [], []
     for _ in range(presses):
@@ -188,16 +188,15 @@ def measure_latency(tmux, key, presses, device, rate, gaps=(0.35, 0.55), floor=T
         sending.append(1000 * (time.monotonic() - sent[-1]))
     keys.close()
     time.sleep(0.5)
-    if player:
-        for _ in range(presses):
-            time.sleep(0.15 + 0.1 * rng.random())
-            player.play()
-        time.sleep(0.5)
-        player.stop()
+    for _ in range(presses):
+        time.sleep(0.15 + 0.1 * rng.random())
+        player.play()
+    time.sleep(0.5)
+    player.stop()
     x, played_at = recorder.stop()
     heard = onsets(x, rate)
     program = match(sent, [played_at(i) for i, hz in heard if hz < FloorPlayer.HZ - 500])
-    reference = match(player.sent, [played_at(i) for i, hz in heard if hz >= FloorPlayer.HZ - 500]) if player else []
+    reference = match(player.sent, [played_at(i) for i, hz in heard if hz >= FloorPlayer.HZ - 500])
     missing = sum(d is None for d in program) + sum(d is None for d in reference)
     if missing:
         raise RuntimeError(f"{missing} of {len(program) + len(reference)} presses and reference tones "

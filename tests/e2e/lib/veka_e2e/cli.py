@@ -99,7 +99,6 @@ def main(argv=None):
     p.add_argument("--rate", type=int, default=48000)
     p.add_argument("--gap-min", type=float, default=0.35)
     p.add_argument("--gap-max", type=float, default=0.55)
-    p.add_argument("--no-floor", action="store_true")
     p.add_argument("--record")
     p.add_argument("--name", default="veka-latency")
     p.add_argument("--floor-name", default="floor")

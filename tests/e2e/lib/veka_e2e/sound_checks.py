@@ -143,16 +143,13 @@ def cmd_selftest(_args, _tmux):
 def cmd_bench_latency(args, tmux):
     from . import bench
     program, floor, sending = bench.measure_latency(tmux, args.key, args.presses, args.device,
-                                                    args.rate, (args.gap_min, args.gap_max),
-                                                    floor=not args.no_floor)
+                                                    args.rate, (args.gap_min, args.gap_max))
     p = bench.summary(program)
     say(f"key to sound, {args.presses} presses: median {p['median']:.1f} ms, 10-90 % "
         f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms (the key is in "
         f"the terminal {sending:.1f} ms after it is sent, at the median)")
     if args.record:
         bench.record(args.record, args.name, p)
-    if not floor:
-        return
     f = bench.summary(floor)
     say(f"the server's floor (a client with a {bench.FLOOR_BUFFER_FRAMES}-frame buffer): median "
         f"{f['median']:.1f} ms, 10-90 % {f['p10']:.1f}..{f['p90']:.1f} ms; the program adds "
