@@ -87,6 +87,7 @@ start_load
 e2e_keys 2
 echo "a $minutes-minute random code test runs..."
 wait_text "Approx." --row 20 --column 32 --timeout $((minutes * 60 + 30))
+echo "load average at the end of the test: $(cut -d' ' -f1-3 /proc/loadavg)"
 stop_load
 e2e_record_stop
 echo "tone edges of the test against the tick grid:"
