@@ -10,7 +10,7 @@ build_packages=(g++ cmake make pkg-config libncurses-dev portaudio19-dev libasou
 web_packages=(cmake make emscripten python3)
 package_packages=(dpkg-dev file)
 test_packages=(googletest libgtest-dev libbenchmark-dev tmux pulseaudio pulseaudio-utils
-               libasound2-plugins multimon-ng sox python3 python3-numpy man-db
+               libasound2-plugins multimon-ng sox python3 python3-numpy man-db cwcp
                dpkg-dev file lintian chromium nodejs)
 
 case "${1:-build}" in

@@ -163,15 +163,25 @@ parade_on_the_grid() {
   record_parade && e2e_check sound-keyer "$E2E_WORK/parade.wav" --symbols 1-46 --decode
 }
 
+# With no pause, a request of no length ends each symbol's last space; the cut must fall where
+# the program's timeline puts it, not on the sound's next buffer. 8 three times takes the pause
+# from 3 to 0.
+parade_without_pause() {
+  e2e_keys 8 && e2e_keys 8 && e2e_keys 8 && record_parade &&
+    e2e_check sound-gaps "$E2E_WORK/parade.wav" --symbols 1-46 --pause 0
+}
+
 run_keyer() {
   echo "== the keyer through the element length screen's parade, with sound"
-  e2e_run_program keyer "$BINARY" 80 25 || { skip_rest 5; return; }
+  e2e_run_program keyer "$BINARY" 80 25 || { skip_rest 6; return; }
   check "main menu 2, then 2, opens the element length screen" to_element_lengths ||
-    { skip_rest 4; return; }
+    { skip_rest 5; return; }
   check "9 plays the parade of all 46 symbols, echoed from row 2, column 2, and comes back" \
-    record_parade || { skip_rest 3; return; }
+    record_parade || { skip_rest 4; return; }
   check "every element of the parade lies on the tick grid, and a decoder reads the symbols" \
     parade_on_the_grid
+  check "with the pause at 0, every symbol is followed by one tick of silence, to a 32nd" \
+    parade_without_pause
   check "R on the pitch screen sounds 1010 Hz for 2 ticks" pitch_tone
   check "SIGTERM ends the program and gives the terminal back as it was" terminate_program
   e2e_tmux_stop

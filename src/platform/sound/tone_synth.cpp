@@ -12,13 +12,25 @@ std::int64_t ToneSynth::CurrentEndFrame() const {
   return run_start_frame_ + FramesOfUnits(run_units_, sample_rate_);
 }
 
+bool ToneSynth::Sounds(const std::optional<ToneRequest>& tone) const {
+  return tone && ToneVoice::IsAudible(tone->frequency, sample_rate_);
+}
+
+bool ToneSynth::IsInaudible() const { return voice_.IsSilent() && !Sounds(current_) && !Sounds(waiting_); }
+
 void ToneSynth::Queue(const ToneRequest& request) {
   if (current_) {
     waiting_ = request;
     return;
   }
-  // Nothing sounds: a new run starts on the next frame.
-  run_start_frame_ = frame_;
+  // Nothing sounds: a new run starts on the next frame, or for a silence right after a cut, on
+  // the frame its caller's timeline gives it, if that lies between the cut and now.
+  std::int64_t start = frame_;
+  if (cut_frame_ && request.timeline_frame != kNoFrame && !ToneVoice::IsAudible(request.frequency, sample_rate_)) {
+    start = std::clamp(request.timeline_frame, *cut_frame_, frame_);
+  }
+  cut_frame_.reset();
+  run_start_frame_ = start;
   run_units_ = 0;
   Begin(request);
   SettleBoundaries();
@@ -27,13 +39,32 @@ void ToneSynth::Queue(const ToneRequest& request) {
 void ToneSynth::Cut() {
   current_.reset();
   waiting_.reset();
+  cut_frame_.reset();
   voice_.Release();
 }
 
+void ToneSynth::CutAt(std::int64_t frame) {
+  waiting_.reset();
+  cut_frame_.reset();
+  if (!current_) return;
+  frame = std::clamp(frame, started_frame_, CurrentEndFrame());
+  if (frame > frame_) {
+    // The rest of the run counts from the cut, as though the tone had been that long.
+    run_start_frame_ = frame;
+    run_units_ = 0;
+    return;
+  }
+  current_.reset();
+  voice_.Release();
+  cut_frame_ = frame;
+}
+
 void ToneSynth::Begin(const ToneRequest& request) {
+  started_frame_ = CurrentEndFrame();
   current_ = request;
   run_units_ += std::max<std::int64_t>(request.units, 0);
   started_id_ = request.id;
+  silences_in_a_row_ = ToneVoice::IsAudible(request.frequency, sample_rate_) ? 0 : silences_in_a_row_ + 1;
   voice_.Press(request.frequency);  // an inaudible one releases the key
 }
 
@@ -60,6 +91,14 @@ void ToneSynth::Render(float* out, int frames, int channels) {
     voice_.Render(out, count, channels);
     out += static_cast<long>(count) * channels;
     frame_ = until;
+    SettleBoundaries();
+  }
+}
+
+void ToneSynth::Skip(std::int64_t frames) {
+  const std::int64_t stop = frame_ + std::max<std::int64_t>(frames, 0);
+  while (frame_ < stop) {
+    frame_ = current_ ? std::min(stop, CurrentEndFrame()) : stop;
     SettleBoundaries();
   }
 }

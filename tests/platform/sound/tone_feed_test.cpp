@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "core/machine.h"
-#include "platform/sound/tone_timing.h"
+#include "platform/sound/renderers.h"
 #include "platform/sound/tone_synth.h"
+#include "platform/sound/tone_timing.h"
 
 namespace veka {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing::FreeRenderer;
 
-constexpr int kRate = 8000;
-constexpr int kBuffer = 64;
+constexpr int kRate = testing::kRendererRate;
+constexpr int kBuffer = testing::kRendererBuffer;
 
 struct PlannedTone {
   double frequency;
@@ -110,28 +112,6 @@ TEST(ToneFeed, EachRequestReturnsOnceItsToneHasStartedAndTheToneBeforeHasEnded) 
   }
 }
 
-// A renderer that simply keeps going, like a device, about eight times faster than real time.
-class FreeRenderer {
- public:
-  explicit FreeRenderer(ToneFeed& feed) : feed_(feed), thread_([this] { Run(); }) {}
-  ~FreeRenderer() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  void Run() {
-    std::vector<float> buffer(kBuffer);
-    while (!stop_) {
-      feed_.Render(buffer.data(), kBuffer, 1);
-      std::this_thread::sleep_for(std::chrono::microseconds(1000));
-    }
-  }
-  ToneFeed& feed_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 TEST(ToneFeed, DurationZeroReturnsAtOnceAndTheNextToneDoesNotWaitForTheCutOne) {
   ToneFeed feed(kRate, [] {});
   FreeRenderer renderer(feed);
@@ -142,6 +122,27 @@ TEST(ToneFeed, DurationZeroReturnsAtOnceAndTheNextToneDoesNotWaitForTheCutOne) {
   const std::int64_t cut_at = feed.frames_rendered();
   ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
   EXPECT_LT(feed.frames_rendered() - cut_at, 4 * kBuffer) << "waited for the rest of the cut tone";
+}
+
+TEST(ToneFeed, ACutLandsWhereTheProgramsTimelinePutsItNotAtTheNextBuffer) {
+  // A symbol's last element with no pause after it: the element's space, cut as soon as it has
+  // started, then the tick of silence that ends the symbol. The cut belongs at the space's start
+  // plus the program's own time in between, wherever in a buffer that falls.
+  ToneFeed feed(kRate, [] {});
+  FreeRenderer renderer(feed);
+  const std::int64_t unit = FramesOfUnits(1, kRate);
+  for (int symbol = 0; symbol < 30; ++symbol) {
+    ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
+    ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
+    const Clock::time_point space_started = Clock::now();
+    const std::int64_t space = feed.started_frame();
+    ASSERT_EQ(feed.Tone(kSilence, 0), ToneFeed::Outcome::kDone);
+    const std::int64_t program = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - space_started).count() * kRate / 1'000'000;
+    ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
+    const std::int64_t cut = feed.started_frame();
+    EXPECT_GE(cut, space) << "symbol " << symbol;
+    EXPECT_LE(cut, space + program + unit) << "symbol " << symbol << ": the cut waited for the next buffer";
+  }
 }
 
 struct Interrupt {};
@@ -162,67 +163,6 @@ TEST(ToneFeed, AnInterruptedWaitThrowsAndItsToneNeverSounds) {
   EXPECT_EQ(feed.started_id(), sounding);
 }
 
-// A device stream that stops when the feed pauses it and runs again when resumed.
-class PausingRenderer {
- public:
-  explicit PausingRenderer(ToneFeed& feed) : feed_(feed), thread_([this] { Run(); }) {}
-  ~PausingRenderer() {
-    stop_ = true;
-    thread_.join();
-  }
-  bool Resume() {
-    ++resumes_;
-    running_ = true;
-    return true;
-  }
-  bool running() const { return running_; }
-  int resumes() const { return resumes_; }
-
- private:
-  void Run() {
-    std::vector<float> buffer(kBuffer);
-    while (!stop_) {
-      if (running_ && !feed_.Render(buffer.data(), kBuffer, 1)) running_ = false;
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  }
-  ToneFeed& feed_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> running_{true};
-  std::atomic<int> resumes_{0};
-  std::thread thread_;
-};
-
-TEST(ToneFeed, AQuietRendererPausesAndTheNextToneResumesItAndStartsAtOnce) {
-  ToneFeed feed(kRate, [] {});
-  PausingRenderer* device = nullptr;
-  feed.PauseWhenQuiet(kRate / 10, [&] { return device->Resume(); });
-  PausingRenderer renderer(feed);
-  device = &renderer;
-  ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
-  ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-  while (renderer.running() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_FALSE(renderer.running()) << "a quiet renderer keeps running";
-  EXPECT_EQ(renderer.resumes(), 0);
-
-  const std::int64_t paused_at = feed.frames_rendered();
-  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
-  EXPECT_EQ(renderer.resumes(), 1);
-  EXPECT_LE(feed.frames_rendered() - paused_at, kBuffer) << "the tone starts with the first buffer after the pause";
-
-  // A renderer that cannot be started again counts as lost.
-  ToneFeed lost(kRate, [] {});
-  lost.PauseWhenQuiet(kBuffer, [] { return false; });
-  std::vector<float> buffer(kBuffer);
-  while (lost.Render(buffer.data(), kBuffer, 1)) {
-  }
-  EXPECT_EQ(lost.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
-  const Clock::time_point again = Clock::now();
-  EXPECT_EQ(lost.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
-  EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(50)) << "known to be lost, not waited for";
-}
-
 TEST(ToneFeed, ALostDeviceEndsTheWaitInsteadOfHangingIt) {
   constexpr int kSlices = 10;
   ToneFeed feed(kRate, [] {}, kSlices);
@@ -231,6 +171,11 @@ TEST(ToneFeed, ALostDeviceEndsTheWaitInsteadOfHangingIt) {
   EXPECT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
   EXPECT_GE(Clock::now() - asked, kSlices * kWaitSlice);
   EXPECT_LT(Clock::now() - asked, 10 * kSlices * kWaitSlice);
+
+  // A device stream that ends without having been asked to pause was stopped by its device.
+  ToneFeed finished(kRate, [] {});
+  finished.RendererFinished();
+  EXPECT_EQ(finished.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
 
   ToneFeed stopped(kRate, [] {});
   std::thread device([&] {

@@ -146,6 +146,65 @@ TEST(ToneSynthCut, EndsTheSoundingToneWithAShortFadeAndDropsTheWaitingOne) {
   EXPECT_EQ(synth.started_id(), 3u);
 }
 
+// A cut that carries its own frame, on the timeline of a 1000 Hz tone of 10 ticks that started on
+// frame 0; frames are counted from that start.
+struct CutAtCase {
+  const char* name;
+  std::int64_t rendered;  // before the cut
+  std::int64_t cut;
+  double next_frequency;                   // of the request that follows the cut
+  std::int64_t next_timeline = kNoFrame;   // the start its caller's timeline gives it
+  std::int64_t expected_start;             // kNoFrame: the end of the tone that was cut
+  friend void PrintTo(const CutAtCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ToneSynthCutAt : public ::testing::TestWithParam<CutAtCase> {};
+
+TEST_P(ToneSynthCutAt, TheCutToneEndsOnItsFrameAndTheNextStartsWhereTheTimelinePutsIt) {
+  const CutAtCase& c = GetParam();
+  ToneSynth synth(kRate);
+  synth.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(10)});
+  const std::int64_t full_end = synth.CurrentEndFrame();
+  std::vector<float> out(static_cast<std::size_t>(full_end) + 4800);
+  synth.Render(out.data(), static_cast<int>(c.rendered), 1);
+  synth.Queue({.id = 2, .frequency = 600, .units = UnitsOfTicks(5)});
+  synth.CutAt(c.cut);
+  EXPECT_FALSE(synth.HasWaiting()) << "the waiting tone is dropped";
+  synth.Queue({.id = 3, .frequency = c.next_frequency, .units = UnitsOfTicks(1), .timeline_frame = c.next_timeline});
+  std::int64_t at = c.rendered;
+  while (synth.started_id() != 3) synth.Render(&out[static_cast<std::size_t>(at++)], 1, 1);
+  EXPECT_EQ(synth.started_frame(), c.expected_start == kNoFrame ? full_end : c.expected_start);
+  EXPECT_EQ(synth.CurrentEndFrame(), synth.started_frame() + FramesOfUnits(32, kRate)) << "a whole tick from its start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToneSynthCutAt,
+    ::testing::Values(
+        CutAtCase{"StillToComeEndsTheToneThere", 1000, 2000, 800, kNoFrame, 2000},
+        CutAtCase{"StillToComeASilenceFollowsThereToo", 1000, 2000, kSilence, 2100, 2000},
+        CutAtCase{"RenderedASilenceStartsOnItsTimelineFrame", 3000, 2000, kSilence, 2010, 2010},
+        CutAtCase{"RenderedASilenceIsHeldAtTheCut", 3000, 2000, kSilence, 1500, 2000},
+        CutAtCase{"RenderedASilenceIsNeverPutInTheFuture", 3000, 2000, kSilence, 5000, 3000},
+        CutAtCase{"RenderedASilenceWithoutATimelineStartsNow", 3000, 2000, kSilence, kNoFrame, 3000},
+        CutAtCase{"RenderedAToneToBeHeardStartsNowWhole", 3000, 2000, 800, 2010, 3000},
+        CutAtCase{"BeforeTheToneStartedEndsItAtItsStart", 3000, -500, kSilence, -490, 0},
+        CutAtCase{"PastTheToneEndLeavesItsLength", 1000, 100000, kSilence, kNoFrame, kNoFrame}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(ToneSynthCut, ACutStillToComeLetsTheToneSoundUpToItsFrameAndFallFromThere) {
+  ToneSynth synth(kRate);
+  synth.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(10)});
+  std::vector<float> out(9600);
+  synth.Render(out.data(), 1000, 1);
+  synth.CutAt(2400);
+  synth.Render(out.data() + 1000, 8600, 1);
+  const int ramp = synth.ramp_frames();
+  EXPECT_NEAR(Envelope(std::vector<float>(out.begin() + 2400 - 48, out.begin() + 2400), 48)[0], ToneVoice::kVolume,
+              0.01 * ToneVoice::kVolume) << "full level up to the cut";
+  for (int i = 2400 + ramp; i < 9600; ++i) ASSERT_EQ(out[i], 0.0f) << "still sounding " << i - 2400 << " frames after the cut";
+  EXPECT_LE(LargestStep(out, 2400 - 100, 2400 + ramp), LargestStep(out, 1200, 2300) * 1.001) << "a click at the cut";
+}
+
 TEST(ToneSynthShape, RisesAndFallsOverAboutFiveMillisecondsWithSilenceAround) {
   // 1000 Hz at 48 kHz: one cycle is 48 frames, so the envelope is read per cycle.
   const Playback p = Play({{kSilence, 1}, {1000, 3}, {kSilence, 2}});

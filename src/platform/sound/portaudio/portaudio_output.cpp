@@ -21,9 +21,20 @@ constexpr unsigned long kFramesPerBuffer = 256;
 // tone; 20 ms played five minutes without a single dropout under the same load.
 constexpr double kLeastLatencySeconds = 0.020;
 
-// After this much silence with nothing to play the stream stops until the next tone, so that a
-// waiting menu costs no processor time; starting it again takes about a millisecond.
-constexpr double kPauseAfterQuietSeconds = 1.0;
+// The stream stops while nothing is to be heard, so that a waiting screen costs no processor time,
+// and a stream started afresh sounds its first tone within a millisecond or two, where a running
+// one plays it only behind the samples it has queued (25 ms through a sound server; measured by
+// bench/run.sh). With nothing to play it stops as soon as all it has queued is silence: after
+// this many times the latency it reports, which falls a period short of what it holds.
+constexpr double kIdlePauseLatencies = 3;
+constexpr double kShortestIdlePauseSeconds = 0.05;
+// A silence tone belongs to a run whose later tones must keep their places to the sample, and a
+// fresh stream places them by the clock, to within the server's own blocks (measured: up to
+// 30 ms): only a screen that sends nothing but silence, tick after tick, for a second lets the
+// stream stop (the straight key with no key held). Sending has a few silences in a row at most:
+// a symbol's gap is three, a word's in the drills seven.
+constexpr double kSilencePauseSeconds = 1.0;
+constexpr std::int64_t kSilencesInARow = 16;
 
 constexpr const char* kLostNotice =
     "The sound device stopped working, so VEKA went on without sound (with the same timing).";
@@ -35,14 +46,23 @@ std::string Reason(const char* what, PaError error) {
 }  // namespace
 
 PortAudioOutput::PortAudioOutput(int sample_rate, int channels, WaitCheck check)
-    : check_(check), feed_(sample_rate, std::move(check)), channels_(channels) {
-  feed_.PauseWhenQuiet(std::llround(kPauseAfterQuietSeconds * sample_rate), [this] { return Resume(); });
+    : check_(check), feed_(sample_rate, std::move(check)), channels_(channels) {}
+
+void PortAudioOutput::PauseWhenQuiet() {
+  const PaStreamInfo* info = Pa_GetStreamInfo(stream_);
+  const double latency = info == nullptr ? 0.0 : info->outputLatency;
+  const double idle = std::max(kShortestIdlePauseSeconds, kIdlePauseLatencies * latency);
+  const int rate = feed_.sample_rate();
+  feed_.PauseWhenQuiet({.idle_frames = std::llround(idle * rate),
+                        .silence_frames = std::llround(kSilencePauseSeconds * rate),
+                        .silences_in_a_row = kSilencesInARow},
+                       [this] { return Resume(); });
 }
 
 bool PortAudioOutput::Resume() {
-  // The stream ended itself; stopping it properly is what lets it start again.
+  // The stream ended itself and its "finished" notification, the last thing its thread does,
+  // has come: stopping it now only collects that thread, and is what lets it start again.
   Pa_AbortStream(stream_);
-  paused_by_callback_.store(false, std::memory_order_release);
   return Restart() == StreamStart::kStarted;
 }
 
@@ -93,6 +113,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
     return nullptr;
   }
   Pa_SetStreamFinishedCallback(output->stream_, &PortAudioOutput::Finished);
+  output->PauseWhenQuiet();
   if (output->Restart() != StreamStart::kStarted) {
     why_not = "the sound device could not be started";
     return nullptr;
@@ -115,16 +136,11 @@ int PortAudioOutput::Callback(const void* /*input*/, void* output, unsigned long
                               const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags /*flags*/,
                               void* self) {
   auto& me = *static_cast<PortAudioOutput*>(self);
-  if (me.feed_.Render(static_cast<float*>(output), static_cast<int>(frames), me.channels_)) return paContinue;
-  me.paused_by_callback_.store(true, std::memory_order_release);
-  return paComplete;
+  // All that is queued is silence by now: dropping it (abort) loses nothing.
+  return me.feed_.Render(static_cast<float*>(output), static_cast<int>(frames), me.channels_) ? paContinue : paAbort;
 }
 
-void PortAudioOutput::Finished(void* self) {
-  auto& me = *static_cast<PortAudioOutput*>(self);
-  // A stream that ends without having paused itself was stopped by its device.
-  if (!me.paused_by_callback_.load(std::memory_order_acquire)) me.feed_.MarkRendererStopped();
-}
+void PortAudioOutput::Finished(void* self) { static_cast<PortAudioOutput*>(self)->feed_.RendererFinished(); }
 
 void PortAudioOutput::Tone(double frequency, double ticks) {
   if (silent_ == nullptr) {

@@ -2,7 +2,6 @@
 
 #include <portaudio.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +36,7 @@ class PortAudioOutput : public AudioOutput {
   static int Callback(const void* input, void* output, unsigned long frames,
                       const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
   static void Finished(void* self);
+  void PauseWhenQuiet();
   bool Resume();
   StreamStart Restart();
 
@@ -44,7 +44,6 @@ class PortAudioOutput : public AudioOutput {
   ToneFeed feed_;
   int channels_;
   PaStream* stream_ = nullptr;
-  std::atomic<bool> paused_by_callback_{false};
   bool stuck_ = false;  // a start never returned: the stream may not be touched again
   std::unique_ptr<SilentOutput> silent_;  // once the device is lost
   // When the last tone started (it returned from the feed) and its length, or 0 after a cut.

@@ -1,11 +1,10 @@
 #include "platform/sound/portaudio/stream_start.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <future>
 #include <memory>
-#include <thread>
+
+#include "platform/sound/blocked_signals_thread.h"
 
 namespace veka {
 
@@ -17,12 +16,8 @@ constexpr std::chrono::milliseconds kLongestStart{1500};
 StreamStart StartStream(PaStream* stream, const WaitCheck& check, PaError& error) {
   auto outcome = std::make_shared<std::promise<PaError>>();
   std::future<PaError> started = outcome->get_future();
-  std::thread([stream, outcome] {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    outcome->set_value(Pa_StartStream(stream));
-  }).detach();  // a start that hangs must not hold the program
+  // A start that hangs must not hold the program: the thread is left to itself.
+  StartWithSignalsBlocked([stream, outcome] { outcome->set_value(Pa_StartStream(stream)); }).detach();
 
   const auto deadline = std::chrono::steady_clock::now() + kLongestStart;
   while (started.wait_for(kWaitSlice) != std::future_status::ready) {

@@ -9,8 +9,9 @@ from .checks import MAX_ERROR, STARVED, CheckFailed, Starved
 from .screen import Tmux
 from .screen_checks import (cmd_capture_echo, cmd_main_menu, cmd_restored, cmd_title,
                             cmd_too_small, cmd_wait_text)
-from .sound_checks import (cmd_bench_idle, cmd_bench_latency, cmd_selftest, cmd_sound_echo,
-                           cmd_sound_grid, cmd_sound_keyer, cmd_sound_title, cmd_sound_tones)
+from .sound_checks import (cmd_bench_idle, cmd_bench_latency, cmd_bench_table, cmd_selftest,
+                           cmd_sound_echo, cmd_sound_gaps, cmd_sound_grid, cmd_sound_keyer,
+                           cmd_sound_title, cmd_sound_tones)
 
 
 def main(argv=None):
@@ -65,6 +66,15 @@ def main(argv=None):
     p.add_argument("--max-error", type=float, default=MAX_ERROR)
     p.set_defaults(handler=cmd_sound_keyer)
 
+    p = sub.add_parser("sound-gaps")
+    p.add_argument("wav")
+    p.add_argument("--symbols", default="1-46")
+    p.add_argument("--pitch", type=float, default=1000)
+    p.add_argument("--pause", type=float, default=3)
+    p.add_argument("--tolerance", type=float, default=1 / 32)
+    p.add_argument("--max-error", type=float, default=MAX_ERROR)
+    p.set_defaults(handler=cmd_sound_gaps)
+
     p = sub.add_parser("sound-tones")
     p.add_argument("wav")
     p.add_argument("tones")
@@ -89,12 +99,25 @@ def main(argv=None):
     p.add_argument("--presses", type=int, default=30)
     p.add_argument("--device", default="veka_e2e.monitor")
     p.add_argument("--rate", type=int, default=48000)
+    p.add_argument("--gap-min", type=float, default=0.35)
+    p.add_argument("--gap-max", type=float, default=0.55)
+    p.add_argument("--record")
+    p.add_argument("--name", default="veka-latency")
+    p.add_argument("--floor-name", default="floor")
     p.set_defaults(handler=cmd_bench_latency)
 
     p = sub.add_parser("bench-idle")
     p.add_argument("--pid", type=int, required=True)
     p.add_argument("--seconds", type=float, default=10)
+    p.add_argument("--what", default="in the main menu")
+    p.add_argument("--max-cpu", type=float)
+    p.add_argument("--record")
+    p.add_argument("--name", default="veka-idle")
     p.set_defaults(handler=cmd_bench_idle)
+
+    p = sub.add_parser("bench-table")
+    p.add_argument("record")
+    p.set_defaults(handler=cmd_bench_table)
 
     p = sub.add_parser("sound-grid")
     p.add_argument("wav")

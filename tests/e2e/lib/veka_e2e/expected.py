@@ -28,7 +28,8 @@ class Tone:
 
 def keyer_tones(codes, pitch=1000, dit=1, dah=3, space=1, pause=3):
     """The tones the keyer sounds for a run of code strings: every element is followed by the
-    space, and every symbol by the pause and one more tick."""
+    space, and every symbol by the pause and one more tick. A pause of 0 is a request of no length,
+    which ends the last element's space at once: the symbol is followed by the one tick alone."""
     tones, t = [], 0.0
     for code in codes:
         if code == " ":
@@ -37,7 +38,7 @@ def keyer_tones(codes, pitch=1000, dit=1, dah=3, space=1, pause=3):
             length = dit if element == "." else dah
             tones.append(Tone(t, t + length, pitch))
             t += length + space
-        t += pause + 1
+        t += pause + 1 if pause > 0 else 1 - space
     return tones
 
 

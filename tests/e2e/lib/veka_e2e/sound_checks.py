@@ -113,6 +113,30 @@ def check_sweep_start(heard, want, after, first, rate):
         f"{error_ms * rate / 1000:+.1f} samples off the grid")
 
 
+def cmd_sound_gaps(args, _tmux):
+    """The silences between the keyer's elements and symbols, each measured on its own: a gap that
+    a request of no length ends falls where the program's own timeline put it, within a thirty-
+    second of a tick (the program's time between its requests counts), so the run as a whole need
+    not lie on one grid."""
+    rate, heard = heard_tones(args.wav)
+    symbols = [expected.SYMBOLS[i - 1] for i in parse_symbols(args.symbols)]
+    want = expected.keyer_tones([code for _, code in symbols], pitch=args.pitch, pause=args.pause)
+    if len(heard) != len(want):
+        fail(f"expected {len(want)} tones, heard {len(heard)}")
+    spt = rate / sound.TICKS_PER_SECOND
+    gaps = [((h2.start - h1.end) / spt, w2.start - w1.end)
+            for h1, h2, w1, w2 in zip(heard, heard[1:], want, want[1:])]
+    lengths = [abs((h.end - h.start) - (w.end - w.start) * spt) for h, w in zip(heard, want)]
+    worst_gap = max(abs(got - expect) for got, expect in gaps)
+    say(f"{len(gaps)} gaps of {min(g for g, _ in gaps):.4f} to {max(g for g, _ in gaps):.4f} ticks "
+        f"(expected {sorted(set(e for _, e in gaps))}), the farthest {worst_gap:.4f} ticks off; "
+        f"tone lengths within {max(lengths):.2f} samples")
+    if worst_gap > args.tolerance:
+        fail(f"expected every gap within {args.tolerance:g} ticks of its length")
+    if max(lengths) > args.max_error:
+        fail(f"expected every tone's length within {args.max_error} samples")
+
+
 def cmd_sound_tones(args, _tmux):
     """Tones given as HZxTICKS, with -xTICKS for silences between them."""
     rate, heard = heard_tones(args.wav)
@@ -154,23 +178,37 @@ def cmd_selftest(_args, _tmux):
 def cmd_bench_latency(args, tmux):
     from . import bench
     program, floor, sending = bench.measure_latency(tmux, args.key, args.presses, args.device,
-                                                    args.rate)
-    p, f = bench.summary(program), bench.summary(floor)
+                                                    args.rate, (args.gap_min, args.gap_max))
+    p = bench.summary(program)
     say(f"key to sound, {args.presses} presses: median {p['median']:.1f} ms, 10-90 % "
-        f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms (the tmux "
-        f"command that types the key returns after {sending:.1f} ms at the median)")
+        f"{p['p10']:.1f}..{p['p90']:.1f} ms, range {p['min']:.1f}..{p['max']:.1f} ms (the key is in "
+        f"the terminal {sending:.1f} ms after it is sent, at the median)")
+    if args.record:
+        bench.record(args.record, args.name, p)
+    f = bench.summary(floor)
     say(f"the server's floor (a client with a {bench.FLOOR_BUFFER_FRAMES}-frame buffer): median "
         f"{f['median']:.1f} ms, 10-90 % {f['p10']:.1f}..{f['p90']:.1f} ms; the program adds "
         f"{p['median'] - f['median']:.1f} ms at the median")
+    if args.record:
+        bench.record(args.record, args.floor_name, f)
 
 
 def cmd_bench_idle(args, _tmux):
     from . import bench
-    cpu, rss, peak = bench.idle_usage(args.pid, args.seconds)
-    # The kernel counts a process's time in clock ticks, which sets what this can tell apart.
-    resolution = 100.0 / os.sysconf("SC_CLK_TCK") / args.seconds
-    say(f"idle in the main menu for {args.seconds:g} s: {cpu:.3f} % of one core (counted in steps "
-        f"of {resolution:.2f} %); resident memory {rss / 1024:.1f} MB (peak {peak / 1024:.1f} MB)")
+    u = bench.idle_usage(args.pid, args.seconds)
+    say(f"idle {args.what} for {args.seconds:g} s: {u['cpu']:.3f} % of one core; resident memory "
+        f"{u['rss'] / 1024:.1f} MB (peak {u['peak'] / 1024:.1f} MB), proportional "
+        f"{u['pss'] / 1024:.1f} MB")
+    if args.record:
+        bench.record(args.record, args.name, u)
+    if args.max_cpu is not None and u["cpu"] > args.max_cpu:
+        fail(f"expected at most {args.max_cpu} % of one core {args.what}")
+
+
+def cmd_bench_table(args, _tmux):
+    from . import bench
+    for line in bench.table(args.record):
+        say(line)
 
 
 def cmd_sound_grid(args, _tmux):
