@@ -28,19 +28,25 @@ latency() { e2e_check bench-latency --key e --presses "$presses" --gap-min 0.36 
 idle() { e2e_check bench-idle --pid "$E2E_PROGRAM_PID" --seconds 10 --record "$FIGURES" "$@"; }
 wait_text() { e2e_check wait-text "$@" || exit 1; }
 
-# The unit tests, over and over, in a process group of their own that is ended as a whole.
+# The unit tests, over and over, in a process group of their own that is ended as a whole. The
+# group's leader writes its own pid: setsid forks when it is started as a group leader itself.
 LOAD_PGID=
 start_load() {
   [ "${BENCH_LOAD:-1}" = 0 ] && return
-  setsid bash -c 'while :; do ctest --test-dir build-bench -j2 >/dev/null 2>&1; done' &
-  LOAD_PGID=$!
-  e2e_remember "$LOAD_PGID"
+  local pid_file=$E2E_WORK/load.pid
+  setsid bash -c 'echo $$ >"$0.tmp" && mv "$0.tmp" "$0"; while :; do ctest --test-dir build-bench -j2 >/dev/null 2>&1; done' \
+    "$pid_file" &
+  for _ in $(seq 100); do [ -s "$pid_file" ] && break; sleep 0.02; done
+  LOAD_PGID=$(cat "$pid_file" 2>/dev/null)
+  [ -n "$LOAD_PGID" ] && e2e_remember "$LOAD_PGID"
   echo "(the unit tests run over and over beside it)"
 }
 stop_load() {
   [ -n "$LOAD_PGID" ] && kill -TERM -- "-$LOAD_PGID" 2>/dev/null
   LOAD_PGID=
 }
+# However the run ends, the load ends with it, before the harness's own cleanup.
+trap 'status=$?; stop_load; (exit "$status"); e2e_cleanup' EXIT
 
 echo "== what the pieces cost"
 build-bench/bench/veka_bench --benchmark_min_time=0.5 2>/dev/null | grep -E '^(BM_|-|Benchmark)'

@@ -22,10 +22,12 @@ constexpr unsigned long kFramesPerBuffer = 256;
 constexpr double kLeastLatencySeconds = 0.020;
 
 // The stream stops while nothing is to be heard, so that a waiting screen costs no processor time,
-// and a stream started afresh sounds its first tone within a millisecond or two, where a running
-// one plays it only behind the samples it has queued (25 ms through a sound server; measured by
-// bench/run.sh). With nothing to play it stops as soon as all it has queued is silence: after
-// this many times the latency it reports, which falls a period short of what it holds.
+// and because a stream started afresh sounds its first tone at once, where a running one plays it
+// only behind the samples it has queued: from a key to the first sample through a sound server,
+// 2 ms against 25 ms at the median (bench/run.sh). A smaller queue only halves the second (6 ms
+// with 8 ms queued) and ran dry some 25 times a minute under load, real-time priority or not. With
+// nothing to play the stream stops as soon as all it holds is silence: after this many times the
+// latency it reports, which falls a period short of what it holds.
 constexpr double kIdlePauseLatencies = 3;
 constexpr double kShortestIdlePauseSeconds = 0.05;
 // A silence tone belongs to a run whose later tones must keep their places to the sample, and a

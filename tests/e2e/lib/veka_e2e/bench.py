@@ -280,14 +280,15 @@ def table(path):
         return " / ".join("-" if v is None else form(v) for v in values)
 
     def spread(what):
-        return pair(what, "p10", lambda v: f"{v:.1f}") + "  to  " + pair(what, "p90", lambda v: f"{v:.1f}")
+        values = [data.get(f"{side}-{what}") for side in ("veka", "peer")]
+        return " / ".join("-" if v is None else f"{v['p10']:.1f}..{v['p90']:.1f}" for v in values)
 
     rows = [
         ("idle in a waiting menu, % of one core", pair("idle", "cpu", lambda v: f"{v:.3f}")),
         ("resident memory, MB", pair("idle", "rss", lambda v: f"{v / 1024:.1f}")),
         ("proportional memory, MB", pair("idle", "pss", lambda v: f"{v / 1024:.1f}")),
         ("key to first sample, median ms", pair("latency", "median", lambda v: f"{v:.1f}")),
-        ("  10 % and 90 %, ms", spread("latency")),
+        ("  from 10 % to 90 % of the keys, ms", spread("latency")),
         ("the sound server's floor, median ms", f"{data['floor']['median']:.1f}" if "floor" in data else "-"),
     ]
     width = max(len(label) for label, _ in rows)
