@@ -78,7 +78,6 @@ TEST(ToneFeedPause, WhilePausedSilencesKeepTheirTimeOnTheClockAndTheNextToneFoll
   ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
   EXPECT_EQ(renderer.resumes(), 1);
   EXPECT_EQ(feed.started_frame(), run + FramesOfUnits(96, kRate));
-
 }
 
 TEST(ToneFeedPause, SilenceAfterSilenceLetsTheRendererPauseButTheLongGapsOfSendingDoNot) {
