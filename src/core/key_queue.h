@@ -15,6 +15,13 @@ enum class KeyArrival {
   kPasted,    // part of a paste
 };
 
+// How a key a real machine read came: pasted, with others while the program waited for keys, or
+// typed while it was busy.
+constexpr KeyArrival ArrivalOf(bool pasted, bool while_waiting) {
+  if (pasted) return KeyArrival::kPasted;
+  return while_waiting ? KeyArrival::kTogether : KeyArrival::kTyped;
+}
+
 // The PC's keyboard buffer: a key typed while it is full is lost, so keys hammered during a
 // long test can never put F1 minutes behind the sound. A paste, and keys that come together while
 // the program waits for them, are kept whole, up to a limit that only an endless stream reaches;

@@ -61,6 +61,9 @@ enum ShiftBits : std::uint16_t {
 
 // WaitForInput without a time limit.
 inline constexpr double kNoTimeLimit = std::numeric_limits<double>::infinity();
+// Whether a wait for input of this long ends only with a key: kNoTimeLimit, and anything too long
+// to be meant as a time (a NaN is none of these: it waits no time at all).
+constexpr bool WaitsOnlyForAKey(double at_most_ticks) { return at_most_ticks >= 1e9; }
 
 class Machine {
  public:

@@ -8,6 +8,13 @@ namespace veka {
 // several are held, Alt counts before Ctrl and Ctrl before Shift, as the BIOS checked them.
 enum class KeyModifier { kNone, kShift, kCtrl, kAlt };
 
+// The one modifier that counts when these are held.
+constexpr KeyModifier StrongestModifier(bool shift, bool ctrl, bool alt) {
+  if (alt) return KeyModifier::kAlt;
+  if (ctrl) return KeyModifier::kCtrl;
+  return shift ? KeyModifier::kShift : KeyModifier::kNone;
+}
+
 // F1..F12 with a modifier, as the PC gave them: F1..F10 alone are the one-byte function keys,
 // everything else is 0 and a scan code (Shift+F1 84, Ctrl+F1 94, Alt+F1 104, F11 133, F12 134 ...).
 // Empty for n outside 1..12.

@@ -87,10 +87,8 @@ KeyToken TokenForCursesKeyName(std::string_view name) {
   if (digit < '2' || digit > '8') return {};
   const std::string_view capability = name.substr(0, name.size() - 1);
   const int bits = digit - '1';
-  const KeyModifier modifier = (bits & kNameAlt) != 0    ? KeyModifier::kAlt
-                               : (bits & kNameCtrl) != 0 ? KeyModifier::kCtrl
-                               : (bits & kNameShift) != 0 ? KeyModifier::kShift
-                                                          : KeyModifier::kNone;
+  const KeyModifier modifier =
+      StrongestModifier((bits & kNameShift) != 0, (bits & kNameCtrl) != 0, (bits & kNameAlt) != 0);
   for (const Named& named : kNames) {
     if (named.capability == capability) return PcCursorKey(named.scan_code, modifier);
   }

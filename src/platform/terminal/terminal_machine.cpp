@@ -56,9 +56,6 @@ constexpr unsigned char kCtrlC = 3;
 constexpr unsigned char kCtrlBackslash = 28;
 constexpr unsigned char kCtrlZ = 26;
 
-// Waits this long or longer have no end: the program waits for a key only.
-constexpr double kLongestWaitTicks = 1e9;
-
 // The run's salt for the random draws, from the system's entropy; the steady clock and the
 // process id where the system gives none.
 std::uint64_t DrawRunSalt() {
@@ -160,9 +157,7 @@ void CursesMachine::Pump(bool waiting_for_keys) {
   if (TerminalInput::Drain(decoder_, now)) display_->RedrawAll();
   decoder_.Advance(now);
   for (const DecodedKey& key : decoder_.TakeKeys()) {
-    Accept(key.token, key.pasted         ? KeyArrival::kPasted
-                      : waiting_for_keys ? KeyArrival::kTogether
-                                         : KeyArrival::kTyped);
+    Accept(key.token, ArrivalOf(key.pasted, waiting_for_keys));
   }
   TakeAudioNotice(now);
   display_->Tick(now);
@@ -210,7 +205,7 @@ void CursesMachine::WaitForInput(double at_most_ticks) {
   Pump(true);
   const Clock::time_point start = Clock::now();
   const Clock::time_point give_up =
-      at_most_ticks >= kLongestWaitTicks
+      WaitsOnlyForAKey(at_most_ticks)
           ? Clock::time_point::max()
           : start + std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double>(std::max(0.0, at_most_ticks) / kTicksPerSecond));

@@ -98,10 +98,8 @@ constexpr int kPasteEndNumber = 201;
 // The modifier the PC would have seen with a function or cursor key.
 KeyModifier ModifierOf(const Fields& fields) {
   const int bits = ModifierBits(fields);
-  if ((bits & (kModAlt | kModMeta)) != 0) return KeyModifier::kAlt;
-  if ((bits & kModCtrl) != 0) return KeyModifier::kCtrl;
-  if ((bits & kModShift) != 0) return KeyModifier::kShift;
-  return KeyModifier::kNone;
+  return StrongestModifier((bits & kModShift) != 0, (bits & kModCtrl) != 0,
+                           (bits & (kModAlt | kModMeta)) != 0);
 }
 
 SequenceMeaning Key(KeyToken key) {

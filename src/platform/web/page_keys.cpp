@@ -11,11 +11,7 @@ constexpr int kLastAscii = 0x7F;
 constexpr unsigned char kDelete = 0x7F;
 
 KeyModifier ModifierOf(int bits) {
-  // Alt counts before Ctrl and Ctrl before Shift, as the BIOS checked them.
-  if (bits & kPageAlt) return KeyModifier::kAlt;
-  if (bits & kPageCtrl) return KeyModifier::kCtrl;
-  if (bits & kPageShift) return KeyModifier::kShift;
-  return KeyModifier::kNone;
+  return StrongestModifier((bits & kPageShift) != 0, (bits & kPageCtrl) != 0, (bits & kPageAlt) != 0);
 }
 
 KeyToken CharacterToken(int code_point) {

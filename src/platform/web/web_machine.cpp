@@ -13,8 +13,6 @@ namespace veka {
 namespace {
 
 constexpr double kMillisecondsPerSecond = 1000;
-// Waits this long or longer have no end: the program waits for a key only.
-constexpr double kLongestWaitTicks = 1e9;
 constexpr int kRecordsPerTake = 64;
 
 constexpr char kNoName[] = "no file name was given";
@@ -67,9 +65,7 @@ void WebMachine::Pump(bool waiting_for_keys) {
       if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
       // Keys typed one by one while the program is busy fill the PC's buffer and the rest are
       // lost; a paste, or keys that come while the program waits for them, are all kept.
-      queue_.Push(key, records[static_cast<std::size_t>(i)].pasted != 0 ? KeyArrival::kPasted
-                       : waiting_for_keys                               ? KeyArrival::kTogether
-                                                                        : KeyArrival::kTyped);
+      queue_.Push(key, ArrivalOf(records[static_cast<std::size_t>(i)].pasted != 0, waiting_for_keys));
     }
     if (taken < kRecordsPerTake) return;
   }
@@ -85,7 +81,7 @@ void WebMachine::WaitForInput(double at_most_ticks) {
   if (!queue_.empty()) return;
   // Not positive (NaN too) is no time at all.
   const double ticks = at_most_ticks > 0 ? at_most_ticks : 0;
-  const bool limited = ticks < kLongestWaitTicks;
+  const bool limited = !WaitsOnlyForAKey(ticks);
   const double give_up = emscripten_get_now() + ticks / kTicksPerSecond * kMillisecondsPerSecond;
   for (;;) {
     const double now = emscripten_get_now();

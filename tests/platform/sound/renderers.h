@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,18 @@ class PausingRenderer {
   std::atomic<bool> running_{true};
   std::atomic<int> resumes_{0};
   std::thread thread_;
+};
+
+// A feed that may pause, and the renderer it resumes: the feed learns how to resume the renderer
+// before the renderer first runs, as a device's output sets it up.
+struct PausingDevice {
+  PausingDevice(int rate, const ToneFeed::PausePolicy& policy, std::chrono::microseconds confirm_after = {})
+      : feed(rate, [] {}) {
+    feed.PauseWhenQuiet(policy, [this] { return renderer->Resume(); });
+    renderer.emplace(feed, confirm_after);
+  }
+  ToneFeed feed;
+  std::optional<PausingRenderer> renderer;
 };
 
 }  // namespace veka::testing

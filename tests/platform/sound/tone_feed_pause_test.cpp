@@ -30,12 +30,10 @@ class ToneFeedPause : public ::testing::TestWithParam<milliseconds> {};
 // stream for a lost device.
 TEST_P(ToneFeedPause, TheToneAfterAPauseResumesTheRendererWhenEverItsStopIsConfirmed) {
   const milliseconds confirm_after = GetParam();
-  ToneFeed feed(kRate, [] {});
-  PausingRenderer* device = nullptr;
-  feed.PauseWhenQuiet({.idle_frames = kRate / 10, .silence_frames = kRate, .silences_in_a_row = 16},
-                      [&] { return device->Resume(); });
-  PausingRenderer renderer(feed, confirm_after);
-  device = &renderer;
+  testing::PausingDevice device(
+      kRate, {.idle_frames = kRate / 10, .silence_frames = kRate, .silences_in_a_row = 16}, confirm_after);
+  ToneFeed& feed = device.feed;
+  PausingRenderer& renderer = *device.renderer;
   ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
   ASSERT_TRUE(renderer.AwaitPause()) << "a renderer with nothing to play keeps running";
   EXPECT_EQ(renderer.resumes(), 0);
@@ -53,12 +51,10 @@ INSTANTIATE_TEST_SUITE_P(Confirmations, ToneFeedPause, ::testing::Values(millise
                          [](const auto& test) { return "After" + std::to_string(test.param.count()) + "ms"; });
 
 TEST(ToneFeedPause, WhilePausedSilencesKeepTheirTimeOnTheClockAndTheNextToneFollowsOnItsExactFrame) {
-  ToneFeed feed(kRate, [] {});
-  PausingRenderer* device = nullptr;
-  feed.PauseWhenQuiet({.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16},
-                      [&] { return device->Resume(); });
-  PausingRenderer renderer(feed);
-  device = &renderer;
+  testing::PausingDevice device(
+      kRate, {.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16});
+  ToneFeed& feed = device.feed;
+  PausingRenderer& renderer = *device.renderer;
   ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
   ASSERT_TRUE(renderer.AwaitPause());
 
@@ -81,12 +77,10 @@ TEST(ToneFeedPause, WhilePausedSilencesKeepTheirTimeOnTheClockAndTheNextToneFoll
 }
 
 TEST(ToneFeedPause, SilenceAfterSilenceLetsTheRendererPauseButTheLongGapsOfSendingDoNot) {
-  ToneFeed feed(kRate, [] {});
-  PausingRenderer* device = nullptr;
-  feed.PauseWhenQuiet({.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16},
-                      [&] { return device->Resume(); });
-  PausingRenderer renderer(feed);
-  device = &renderer;
+  testing::PausingDevice device(
+      kRate, {.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16});
+  ToneFeed& feed = device.feed;
+  PausingRenderer& renderer = *device.renderer;
   ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
   const std::int64_t run = feed.started_frame();
   // A symbol's gap, three silences far longer than the pause would wait for.
