@@ -4,29 +4,14 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/memory_bytes.h"
+
 namespace veka::testing {
 
 namespace {
 
 // A program that runs this long in virtual time without finishing has a loop that never ends.
 constexpr double kLongestRunTicks = 10 * 3600 * kTicksPerSecond;
-
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  int Next() override {
-    if (at_ >= bytes_.size()) return -1;
-    return static_cast<unsigned char>(bytes_[at_++]);
-  }
-  int Peek() override {
-    if (at_ >= bytes_.size()) return -1;
-    return static_cast<unsigned char>(bytes_[at_]);
-  }
-
- private:
-  std::string bytes_;
-  std::size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -180,7 +165,7 @@ Result<std::unique_ptr<ByteSource>> VirtualMachine::OpenForReading(const std::st
   if (auto bad = unreadable_.find(name); bad != unreadable_.end()) return Opened::Failure(bad->second);
   auto file = files_.find(name);
   if (file == files_.end()) return Opened::Failure("There is no file named " + name);
-  return Opened::Ok(std::make_unique<StringSource>(file->second));
+  return Opened::Ok(std::make_unique<MemoryBytes>(file->second));
 }
 
 Result<Done> VirtualMachine::BeginShiftWatch() {

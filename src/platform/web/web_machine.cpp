@@ -2,9 +2,11 @@
 
 #include <emscripten.h>
 
-#include <vector>
+#include <cstdint>
+#include <string>
 
 #include "core/cp437.h"
+#include "core/memory_bytes.h"
 #include "platform/sound/tone_timing.h"
 #include "platform/web/page_keys.h"
 
@@ -21,22 +23,6 @@ constexpr char kNoSuchFile[] =
     "the screen first";
 constexpr char kFolder[] = "that is a folder, not a file";
 constexpr char kUnreadable[] = "it cannot be opened: the browser could not read that file";
-
-// The bytes of a file the page holds, read in order.
-class MemoryBytes : public ByteSource {
- public:
-  explicit MemoryBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  int Next() override {
-    const int c = Peek();
-    if (c >= 0) ++position_;
-    return c;
-  }
-  int Peek() override { return position_ < bytes_.size() ? bytes_[position_] : -1; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::size_t position_ = 0;
-};
 
 }  // namespace
 
@@ -122,8 +108,8 @@ Result<std::unique_ptr<ByteSource>> WebMachine::OpenForReading(const std::string
   if (size == page::kNoSuchFile) return Opened::Failure(kNoSuchFile);
   if (size == page::kFolder) return Opened::Failure(kFolder);
   if (!(size >= 0)) return Opened::Failure(kUnreadable);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!bytes.empty()) page::CopyFile(utf8_name, bytes.data());
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!bytes.empty()) page::CopyFile(utf8_name, reinterpret_cast<std::uint8_t*>(bytes.data()));
   return Opened::Ok(std::make_unique<MemoryBytes>(std::move(bytes)));
 }
 
