@@ -108,7 +108,7 @@ void ToneFeed::Publish() {
 
 bool ToneFeed::PauseIfLongQuiet(int frames) {
   if (pause_.idle_frames <= 0) return false;
-  quiet_frames_ = synth_.IsInaudible() ? quiet_frames_ + frames : 0;
+  quiet_frames_ = synth_.StaysSilent() ? quiet_frames_ + frames : 0;
   const bool idle = !synth_.IsPlaying();
   if (!idle && synth_.silences_in_a_row() < pause_.silences_in_a_row) return false;
   // A request that arrived meanwhile keeps the renderer going; one that arrives after this look
@@ -146,7 +146,7 @@ void ToneFeed::KeepTimeWhilePaused() {
 bool ToneFeed::ResumeIfAudible() {
   if (!RendererPaused()) return true;
   KeepTimeWhilePaused();
-  if (synth_.IsInaudible()) return true;
+  if (synth_.StaysSilent()) return true;
   // From here on the renderer holds the synthesis again; starting it is what hands it over.
   ++resumes_;
   quiet_frames_ = 0;

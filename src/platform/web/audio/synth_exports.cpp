@@ -74,6 +74,6 @@ double veka_synth_current_end_frame(const SynthBox* box) {
 
 int veka_synth_has_waiting(const SynthBox* box) { return box->synth.HasWaiting() ? 1 : 0; }
 
-int veka_synth_is_quiet(const SynthBox* box) { return box->synth.IsQuiet() ? 1 : 0; }
+int veka_synth_is_quiet(const SynthBox* box) { return box->synth.IsIdle() ? 1 : 0; }
 
 }  // extern "C"
