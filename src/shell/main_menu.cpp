@@ -59,10 +59,10 @@ KeyToken WaitWithClock(App& app, int& idle_count) {
   const Settings& settings = app.settings;
   for (;;) {
     if (idle_count > kIdleCountTop) idle_count = -kIdleCountTop;
-    if (settings.ClockWorking == "Y" && settings.ShowTime == "Y") {
+    if (settings.ClockWorking.IsYes() && settings.ShowTime.IsYes()) {
       s.PrintAt(kClockRow, kTimeColumn, s.TimeString());
     }
-    if (settings.ClockWorking == "Y" && settings.ShowDate == "Y") {
+    if (settings.ClockWorking.IsYes() && settings.ShowDate.IsYes()) {
       s.PrintAt(kClockRow, kDateColumn, s.DateString());
     }
     KeyToken key = s.ReadKey();
@@ -74,8 +74,8 @@ KeyToken WaitWithClock(App& app, int& idle_count) {
 
 void RunBeginnersCourse(App& app) {
   // The lessons teach by ear alone, whatever the advanced echo setting says.
-  const std::string remembered = app.settings.DisplayCharacters;
-  app.settings.DisplayCharacters = "No";
+  const WordFlag remembered = app.settings.DisplayCharacters;
+  app.settings.DisplayCharacters = WordFlag::No();
   BeginnersMenu(app);
   app.settings.DisplayCharacters = remembered;
 }

@@ -64,9 +64,9 @@ TEST(NotePad, StartsEmptyWithItsLinesTheClockAndTheBlockTopLeft) {
   rig.vm.SetTimeOfDay(9, 5, 7);
   rig.vm.SetDate(2027, 3, 4);
   // The pad shows the clock whatever the main menu is told to show.
-  rig.app.settings.ShowTime = "N";
-  rig.app.settings.ShowDate = "N";
-  rig.app.settings.ClockWorking = "N";
+  rig.app.settings.ShowTime = LetterFlag::No();
+  rig.app.settings.ShowDate = LetterFlag::No();
+  rig.app.settings.ClockWorking = LetterFlag::No();
   rig.app.services.PrintAt(5, 5, "left over from the menu");
   const TextScreen shown = rig.Leave();
   EXPECT_TRUE(HasTextAt(shown, 21, 29, "Use Screen As Note Pad"));

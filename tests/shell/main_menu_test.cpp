@@ -24,7 +24,7 @@ const Entry kEntries[] = {{7, "0. To Exit Program"},         {9, "1. Introductio
 
 // The main menu after start-up, as it waits for a key.
 struct MenuRig : TestRig {
-  MenuRig() { app.settings.ClockWorking = "Y"; }
+  MenuRig() { app.settings.ClockWorking = LetterFlag::Yes(); }
   bool Idle() { return RunUntilIdle(MainMenu); }
   void Ends() { Run(MainMenu); }
   int Highlighted() const {
@@ -123,13 +123,12 @@ TEST(MainMenu, EnterChoosesTheHighlightedEntry) {
 
 TEST(MainMenu, ShowsTheLiveTimeAndDateOnlyWhenTheClockWorksAndTheFlagsSaySo) {
   struct Case {
-    const char* clock;
-    const char* time;
-    const char* date;
+    LetterFlag clock, time, date;
     bool time_shown, date_shown;
   };
-  for (const Case& c : {Case{"Y", "Y", "Y", true, true}, Case{"Y", "N", "Y", false, true},
-                        Case{"Y", "Y", "N", true, false}, Case{"N", "Y", "Y", false, false}}) {
+  const LetterFlag Y = LetterFlag::Yes(), N = LetterFlag::No();
+  for (const Case& c : {Case{Y, Y, Y, true, true}, Case{Y, N, Y, false, true},
+                        Case{Y, Y, N, true, false}, Case{N, Y, Y, false, false}}) {
     MenuRig rig;
     rig.vm.SetTimeOfDay(9, 30, 0);
     rig.vm.SetDate(2026, 12, 22);
@@ -164,12 +163,12 @@ TEST(MainMenu, EveryReturnRedrawsWithEntryZeroHighlightedAndVisualModeOff) {
 }
 
 TEST(MainMenu, TheBeginnersCourseRunsWithoutEchoAndTheFlagComesBack) {
-  for (const char* before : {"Yes", "No"}) {
+  for (const WordFlag before : {WordFlag::Yes(), WordFlag::No()}) {
     MenuRig inside;
     inside.app.settings.DisplayCharacters = before;
     inside.vm.Type("3");
     ASSERT_TRUE(inside.Idle());  // waiting in the Beginners menu
-    EXPECT_EQ(inside.app.settings.DisplayCharacters, "No");
+    EXPECT_EQ(inside.app.settings.DisplayCharacters, WordFlag::No());
 
     MenuRig back;
     back.app.settings.DisplayCharacters = before;
