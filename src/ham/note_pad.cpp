@@ -16,10 +16,11 @@ constexpr int kDateColumn = 67;
 constexpr int kTabWidth = 8;
 constexpr char kBlock = static_cast<char>(178);
 
-// An idle pass ends with a wait for a key of at most this long, which is also one phase of the
-// block's blink, a little under half a second: the loop then costs next to nothing while the
-// user listens, a key is taken the moment it comes, and the clock is renewed twice a second.
-constexpr double kIdlePassTicks = 9;
+// One phase of the block's blink, a little under half a second. An idle pass waits for a key until
+// the phase ends or the clock's next second is due, whichever comes first: the loop then costs
+// next to nothing while the user listens, a key is taken the moment it comes, and every second is
+// shown as it begins.
+constexpr double kBlinkPhaseTicks = 9;
 
 struct Position {
   int row;
@@ -85,6 +86,7 @@ void NotePad(App& app) {
   Services& s = app.services;
   DrawEmptyPad(app);
   bool block_shown = true;
+  double phase_left = kBlinkPhaseTicks;
   for (;;) {
     const Position at = TakePosition(s);
     ShowClock(s);
@@ -92,13 +94,17 @@ void NotePad(App& app) {
     const KeyToken key = s.ReadKey();
     if (key.empty()) {
       // The wait is where the screen is seen, so the block is taken away only when a key came.
-      s.WaitForInput(kIdlePassTicks);
-      block_shown = !block_shown;
+      phase_left -= s.WaitForInputOrNextSecond(phase_left);
+      if (phase_left <= 0) {
+        block_shown = !block_shown;
+        phase_left = kBlinkPhaseTicks;
+      }
       continue;
     }
     DrawBlock(s, at, false);
     // The block stays in sight while the user types.
     block_shown = true;
+    phase_left = kBlinkPhaseTicks;
     if (key.IsF1()) return;
     if (key.FunctionKeyNumber() == 2) {
       DrawEmptyPad(app);

@@ -53,7 +53,9 @@ void DrawEntries(App& app) {
   app.services.PrintAt(20, 15, "                  Enter Your Selection");
 }
 
-// Waits with the clock running until a key arrives; counts the looks without a key.
+// Waits with the clock running until a key arrives; counts the looks without a key. The menu looks
+// once a second, when the clock's next second is due, whether it shows the clock or not, so the
+// count still grows with the time the user took.
 KeyToken WaitWithClock(App& app, int& idle_count) {
   Services& s = app.services;
   const Settings& settings = app.settings;
@@ -68,7 +70,7 @@ KeyToken WaitWithClock(App& app, int& idle_count) {
     KeyToken key = s.ReadKey();
     if (!key.empty()) return key;
     ++idle_count;
-    s.WaitForInput(kClockLookTicks);
+    s.WaitForInputOrNextSecond();
   }
 }
 

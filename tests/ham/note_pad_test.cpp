@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/tone_rules.h"
+#include "support/clock_watch.h"
 #include "support/screen_text.h"
 #include "support/test_rig.h"
 
@@ -271,6 +273,22 @@ TEST(NotePad, TheClockRunsWhileNoKeyIsPressed) {
   EXPECT_EQ(dates, (std::set<std::string>{"12-31-2026", "01-01-2027"}));
 }
 
+// Over more than a minute, started at several points of a second: every second once, each within
+// 0.12 s of its start, while the block blinks on.
+TEST(NotePad, ShowsEverySecondOnceAndOnTime) {
+  constexpr int kSeconds = 75;
+  for (const int start_microsecond : {0, 250'000, 999'000, 999'999}) {
+    SCOPED_TRACE(start_microsecond);
+    PadRig rig;
+    const testing::ClockWatch clock(rig.vm, 21, 10, start_microsecond);
+    rig.vm.EndRunsAt(kSeconds * kTicksPerSecond);
+    ASSERT_TRUE(rig.RunUntilIdle(NotePad));
+    EXPECT_TRUE(clock.EverySecondOnceAndOnTime(kSeconds, 0.12));
+    // One wait a blink phase and one a second.
+    EXPECT_LE(rig.vm.waits(), kSeconds * (1 + kTicksPerSecond / 9) + 2);
+  }
+}
+
 TEST(NotePad, TheBlockBlinksAtASteadyRateWithoutSpinning) {
   PadRig rig;
   const double watched = 150;
@@ -294,8 +312,9 @@ TEST(NotePad, TheBlockBlinksAtASteadyRateWithoutSpinning) {
   for (std::size_t i = 1; i < changes.size(); ++i) {
     EXPECT_NEAR(changes[i] - changes[i - 1], phase, 1e-6) << "change " << i;
   }
-  // Paced passes: one poll a phase, not the thousands a spinning loop would make.
-  EXPECT_LE(rig.vm.polls(), watched / phase + 2);
+  // Paced passes: one poll a phase and one as each second begins, not the thousands a spinning
+  // loop would make.
+  EXPECT_LE(rig.vm.polls(), watched / phase + watched / kTicksPerSecond + 2);
 }
 
 TEST(NotePad, AKeyShowsTheBlockAtOnceInItsNewPlace) {

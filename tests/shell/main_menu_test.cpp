@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tone_rules.h"
 #include "shell/help_screens.h"
 #include "shell/introduction.h"
+#include "support/clock_watch.h"
 #include "support/screen_text.h"
 #include "support/test_rig.h"
 
@@ -179,8 +181,40 @@ TEST(MainMenu, TheBeginnersCourseRunsWithoutEchoAndTheFlagComesBack) {
   }
 }
 
-// The random sequence is reseeded from the number of looks at the clock without a key, so the
-// same idle time always gives the same draws and a different one gives others.
+// Over more than a minute, started at several points of a second: every second once, each within
+// 0.12 s of its start, and the menu wakes only for them.
+TEST(MainMenu, ShowsEverySecondOnceAndOnTimeWakingOnlyAsEachBegins) {
+  constexpr int kSeconds = 75;
+  for (const int start_microsecond : {0, 300'000, 999'000, 999'999}) {
+    SCOPED_TRACE(start_microsecond);
+    MenuRig rig;
+    const testing::ClockWatch clock(rig.vm, 3, 10, start_microsecond);
+    rig.vm.EndRunsAt(kSeconds * kTicksPerSecond);
+    ASSERT_TRUE(rig.Idle());
+    EXPECT_TRUE(clock.EverySecondOnceAndOnTime(kSeconds, 0.12));
+    EXPECT_LE(rig.vm.waits(), kSeconds + 2);
+  }
+}
+
+// The clock's waits end for a key at once: the introduction is on the screen the moment "1" comes.
+TEST(MainMenu, TakesAKeyTheMomentItComesBetweenTheClocksSeconds) {
+  for (const double due : {0.5, 9.1, 18.3, 30.7, 36.39}) {
+    SCOPED_TRACE(due);
+    MenuRig rig;
+    rig.vm.PressAt(due, KeyToken::Char('1'));
+    double shown_at = -1;
+    rig.vm.ObserveWaits([&] {
+      if (shown_at < 0 && HasTextAt(rig.vm.presented(), 5, 10, "W E L C O M E")) {
+        shown_at = rig.vm.now();
+      }
+    });
+    ASSERT_TRUE(rig.Idle());
+    EXPECT_DOUBLE_EQ(shown_at, due);
+  }
+}
+
+// The random sequence is reseeded from the number of looks at the clock without a key, one a
+// second, so the same idle time always gives the same draws and a second more gives others.
 TEST(MainMenu, TheIdleTimeBeforeAKeySeedsTheRandomSequence) {
   auto draws_after_idle = [](double key_tick) {
     MenuRig rig;
@@ -189,14 +223,14 @@ TEST(MainMenu, TheIdleTimeBeforeAKeySeedsTheRandomSequence) {
     return rig.app.services.Random();
   };
   EXPECT_EQ(draws_after_idle(30), draws_after_idle(30));
-  EXPECT_NE(draws_after_idle(30), draws_after_idle(31));
+  EXPECT_NE(draws_after_idle(30), draws_after_idle(30 + kTicksPerSecond));
 }
 
 TEST(MainMenu, TheIdleCountWrapsFrom32767ToMinus32767) {
-  // A menu left waiting for exactly 32768 looks is seeded like one that counted on from -32767;
-  // check the wrap by the seeds the two give.
+  // A menu left waiting for exactly 32768 looks (one at once, then one a second) is seeded like
+  // one that counted on from -32767; check the wrap by the seeds the two give.
   MenuRig long_wait;
-  long_wait.vm.PressAt(32768 * kClockLookTicks - kClockLookTicks / 2, KeyToken::Char('9'));
+  long_wait.vm.PressAt((32768 - 0.5) * kTicksPerSecond, KeyToken::Char('9'));
   ASSERT_TRUE(long_wait.Idle());
   const double after_wrap = long_wait.app.services.Random();
   Random expected(-32767);
