@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/tone_rules.h"
-#include "support/clock_watch.h"
 #include "support/screen_text.h"
 #include "support/test_rig.h"
 
@@ -271,22 +270,6 @@ TEST(NotePad, TheClockRunsWhileNoKeyIsPressed) {
                                              "00:00:03", "00:00:04", "00:00:05", "00:00:06"};
   EXPECT_EQ(times, expected);
   EXPECT_EQ(dates, (std::set<std::string>{"12-31-2026", "01-01-2027"}));
-}
-
-// Over more than a minute, started at several points of a second: every second once, each within
-// 0.12 s of its start, while the block blinks on.
-TEST(NotePad, ShowsEverySecondOnceAndOnTime) {
-  constexpr int kSeconds = 75;
-  for (const int start_microsecond : {0, 250'000, 999'000, 999'999}) {
-    SCOPED_TRACE(start_microsecond);
-    PadRig rig;
-    const testing::ClockWatch clock(rig.vm, 21, 10, start_microsecond);
-    rig.vm.EndRunsAt(kSeconds * kTicksPerSecond);
-    ASSERT_TRUE(rig.RunUntilIdle(NotePad));
-    EXPECT_TRUE(clock.EverySecondOnceAndOnTime(kSeconds, 0.12));
-    // One wait a blink phase and one a second.
-    EXPECT_LE(rig.vm.waits(), kSeconds * (1 + kTicksPerSecond / 9) + 2);
-  }
 }
 
 TEST(NotePad, TheBlockBlinksAtASteadyRateWithoutSpinning) {

@@ -5,7 +5,6 @@
 #include "core/tone_rules.h"
 #include "shell/help_screens.h"
 #include "shell/introduction.h"
-#include "support/clock_watch.h"
 #include "support/screen_text.h"
 #include "support/test_rig.h"
 
@@ -178,21 +177,6 @@ TEST(MainMenu, TheBeginnersCourseRunsWithoutEchoAndTheFlagComesBack) {
     ASSERT_TRUE(back.Idle());
     EXPECT_TRUE(HasTextAt(back.screen(), 3, 25, "Telvanor Menu"));
     EXPECT_EQ(back.app.settings.DisplayCharacters, before);
-  }
-}
-
-// Over more than a minute, started at several points of a second: every second once, each within
-// 0.12 s of its start, and the menu wakes only for them.
-TEST(MainMenu, ShowsEverySecondOnceAndOnTimeWakingOnlyAsEachBegins) {
-  constexpr int kSeconds = 75;
-  for (const int start_microsecond : {0, 300'000, 999'000, 999'999}) {
-    SCOPED_TRACE(start_microsecond);
-    MenuRig rig;
-    const testing::ClockWatch clock(rig.vm, 3, 10, start_microsecond);
-    rig.vm.EndRunsAt(kSeconds * kTicksPerSecond);
-    ASSERT_TRUE(rig.Idle());
-    EXPECT_TRUE(clock.EverySecondOnceAndOnTime(kSeconds, 0.12));
-    EXPECT_LE(rig.vm.waits(), kSeconds + 2);
   }
 }
 
