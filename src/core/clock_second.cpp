@@ -1,17 +1,21 @@
 #include "core/clock_second.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/tone_rules.h"
 
 namespace veka {
 
-double TicksUntilNextSecond(const LocalDateTime& now) {
+double TicksUntilNextBeat(const LocalDateTime& now, int beats_per_second) {
+  const int beats = std::clamp(beats_per_second, 1, kMicrosecondsPerSecond);
   // A machine that cannot tell the fraction says 0; anything outside the second is taken as its
-  // nearest end, so the wait is never negative nor longer than a second and the margin.
-  const int into = std::clamp(now.microsecond, 0, kMicrosecondsPerSecond - 1);
-  const double left = static_cast<double>(kMicrosecondsPerSecond - into) / kMicrosecondsPerSecond;
-  return left * kTicksPerSecond + kPastTheSecondTicks;
+  // nearest end, so the wait is never negative nor longer than a beat and the margin.
+  const double into =
+      static_cast<double>(std::clamp(now.microsecond, 0, kMicrosecondsPerSecond - 1)) /
+      kMicrosecondsPerSecond;
+  const double next = (std::floor(into * beats) + 1) / beats;
+  return (next - into) * kTicksPerSecond + kPastTheSecondTicks;
 }
 
 bool SameSecond(const LocalDateTime& a, const LocalDateTime& b) {

@@ -39,14 +39,13 @@ void Services::WaitForInput(double at_most_ticks) {
   machine_.WaitForInput(at_most_ticks);
 }
 
-double Services::WaitForInputOrNextSecond(double at_most_ticks) {
+double Services::WaitForInputOrClockBeat(int beats_per_second) {
   PresentIfChanged();
   const LocalDateTime now = machine_.Now();
   const bool shows_an_old_second =
       first_shown_since_wait_ && !SameSecond(*first_shown_since_wait_, now);
   first_shown_since_wait_.reset();
-  const double ticks =
-      shows_an_old_second ? 0 : std::min(at_most_ticks, TicksUntilNextSecond(now));
+  const double ticks = shows_an_old_second ? 0 : TicksUntilNextBeat(now, beats_per_second);
   machine_.WaitForInput(ticks);
   return ticks;
 }

@@ -47,11 +47,11 @@ class Services {
   KeyToken WaitForKey();
   // Waits until a key is waiting or the time is up, whichever comes first.
   void WaitForInput(double at_most_ticks);
-  // The wait of a screen that shows a running clock: until a key is waiting, the clock's next
-  // second has begun or `at_most_ticks` have passed, whichever comes first. Returns at once when
-  // the second has turned since the screen last read the time, so no second is ever skipped.
-  // Returns the ticks it was prepared to wait.
-  double WaitForInputOrNextSecond(double at_most_ticks = kNoTimeLimit);
+  // The wait of a screen that shows a running clock: until a key is waiting or the clock has
+  // begun the next of `beats_per_second` equal parts of its second (with 1: its next second),
+  // whichever comes first. Returns at once when the second has turned since the screen last read
+  // the time, so no second is ever skipped. Returns the ticks it was prepared to wait.
+  double WaitForInputOrClockBeat(int beats_per_second = 1);
   // Shows "? ", takes a line with echo and moves to the next row; nullopt when F1 cancels it.
   // The line stays on its row: when it grows longer than the room left, its end is shown.
   std::optional<std::string> ReadLine();

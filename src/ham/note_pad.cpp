@@ -16,11 +16,13 @@ constexpr int kDateColumn = 67;
 constexpr int kTabWidth = 8;
 constexpr char kBlock = static_cast<char>(178);
 
-// One phase of the block's blink, a little under half a second. An idle pass waits for a key until
-// the phase ends or the clock's next second is due, whichever comes first: the loop then costs
-// next to nothing while the user listens, a key is taken the moment it comes, and every second is
-// shown as it begins.
-constexpr double kBlinkPhaseTicks = 9;
+// The block blinks in step with the clock, a phase each half of its second. An idle pass waits for
+// a key until the next half second: the loop then costs next to nothing while the user listens,
+// a key is taken the moment it comes, and every second is shown as it begins.
+constexpr int kBlinkPhasesPerSecond = 2;
+// After a key the block stays in sight for at least this long (about a quarter of a second), so
+// that it is seen where the next character goes; a shorter first phase runs on to the next half.
+constexpr double kShortestPhaseTicks = 4.5;
 
 struct Position {
   int row;
@@ -86,7 +88,7 @@ void NotePad(App& app) {
   Services& s = app.services;
   DrawEmptyPad(app);
   bool block_shown = true;
-  double phase_left = kBlinkPhaseTicks;
+  double phase_ticks = 0;
   for (;;) {
     const Position at = TakePosition(s);
     ShowClock(s);
@@ -94,17 +96,17 @@ void NotePad(App& app) {
     const KeyToken key = s.ReadKey();
     if (key.empty()) {
       // The wait is where the screen is seen, so the block is taken away only when a key came.
-      phase_left -= s.WaitForInputOrNextSecond(phase_left);
-      if (phase_left <= 0) {
+      phase_ticks += s.WaitForInputOrClockBeat(kBlinkPhasesPerSecond);
+      if (phase_ticks >= kShortestPhaseTicks) {
         block_shown = !block_shown;
-        phase_left = kBlinkPhaseTicks;
+        phase_ticks = 0;
       }
       continue;
     }
     DrawBlock(s, at, false);
     // The block stays in sight while the user types.
     block_shown = true;
-    phase_left = kBlinkPhaseTicks;
+    phase_ticks = 0;
     if (key.IsF1()) return;
     if (key.FunctionKeyNumber() == 2) {
       DrawEmptyPad(app);

@@ -70,7 +70,7 @@ KeyToken WaitWithClock(App& app, int& idle_count) {
     KeyToken key = s.ReadKey();
     if (!key.empty()) return key;
     ++idle_count;
-    s.WaitForInputOrNextSecond();
+    s.WaitForInputOrClockBeat();
   }
 }
 

@@ -295,9 +295,8 @@ TEST(NotePad, TheBlockBlinksAtASteadyRateWithoutSpinning) {
   for (std::size_t i = 1; i < changes.size(); ++i) {
     EXPECT_NEAR(changes[i] - changes[i - 1], phase, 1e-6) << "change " << i;
   }
-  // Paced passes: one poll a phase and one as each second begins, not the thousands a spinning
-  // loop would make.
-  EXPECT_LE(rig.vm.polls(), watched / phase + watched / kTicksPerSecond + 2);
+  // Paced passes: one poll a phase, not the thousands a spinning loop would make.
+  EXPECT_LE(rig.vm.polls(), watched / phase + 2);
 }
 
 TEST(NotePad, AKeyShowsTheBlockAtOnceInItsNewPlace) {
@@ -317,6 +316,27 @@ TEST(NotePad, AKeyShowsTheBlockAtOnceInItsNewPlace) {
   }
   EXPECT_TRUE(hidden_before);
   EXPECT_GE(seen_after, 1);
+}
+
+// The blink keeps step with the clock's half seconds, yet a key just before one does not see its
+// block vanish at once: it stays in sight a quarter of a second at least, and at most the rest of
+// the half it runs on into.
+TEST(NotePad, AfterAKeyTheBlockStaysInSightForAQuarterSecondAtLeast) {
+  const double half = kTicksPerSecond / 2;
+  for (const double key_at : {9.0, 9.2, 13.0, 17.9, 18.3, 26.0}) {
+    SCOPED_TRACE(key_at);
+    PadRig rig;
+    rig.vm.PressAt(key_at, KeyToken::Char('A'));
+    double hidden_at = -1;
+    for (const View& v : WatchPad(rig, 60)) {
+      if (v.tick >= key_at && v.letter == 'A' && v.blocks.empty() && hidden_at < 0) {
+        hidden_at = v.tick;
+      }
+    }
+    ASSERT_GE(hidden_at, 0);
+    EXPECT_GE(hidden_at - key_at, 0.24 * kTicksPerSecond);
+    EXPECT_LE(hidden_at - key_at, 1.5 * half + 1);
+  }
 }
 
 TEST(NotePad, WaitsForKeysAsLongAsTheUserLikes) {

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kSeconds = 75;
 constexpr double kMostLateSeconds = 0.12;
-constexpr double kBlinkPhaseTicks = 9;
 
 struct ClockScreen {
   const char* name;
@@ -28,7 +27,8 @@ struct ClockScreen {
 TEST(RunningClocks, ShowEverySecondOnceAndOnTimeWakingOnlyWhenSomethingIsDue) {
   const ClockScreen screens[] = {
       {"main menu", MainMenu, 3, 10, 1},
-      {"note pad", NotePad, 21, 10, 1 + kTicksPerSecond / kBlinkPhaseTicks},
+      // The block's blink keeps step with the clock, a phase each half second.
+      {"note pad", NotePad, 21, 10, 2},
   };
   for (const ClockScreen& c : screens) {
     for (const int start_microsecond : {0, 250'000, 999'000, 999'999}) {
