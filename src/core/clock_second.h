@@ -5,9 +5,9 @@
 namespace veka {
 
 // How long after a second (or a part of it) begins a clock that shows whole seconds reads the
-// time again. A little
-// past the start (about 11 ms), so that a wait ending a hair early or a wall clock a hair behind
-// the waiting clock still finds the new second; far inside the 0.12 s a shown second may lag.
+// time again: a little past the start (about 11 ms), so that a wait ending a hair early or a wall
+// clock a hair behind the waiting clock still finds the new second, and far inside the 0.12 s a
+// shown second may lag.
 inline constexpr double kPastTheSecondTicks = 0.2;
 
 inline constexpr int kMicrosecondsPerSecond = 1'000'000;

@@ -93,8 +93,8 @@ class Services {
   TextScreen screen_;
   veka::Random random_;
   std::uint64_t presented_version_ = ~std::uint64_t{0};
-  // The first reading of the clock a screen has taken since the last wait for the next second:
-  // the oldest time it may show.
+  // The first reading of the clock a screen has taken since the last wait for a clock beat: the
+  // oldest time it may show.
   std::optional<LocalDateTime> first_shown_since_wait_;
 };
 
