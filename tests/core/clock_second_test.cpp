@@ -50,11 +50,10 @@ TEST(ClockSecond, TheNextReadingIsDueJustPastTheNextBeat) {
 TEST(ClockSecond, SameSecondLooksAtEveryFieldButTheFraction) {
   const LocalDateTime a = At(7, 100);
   EXPECT_TRUE(SameSecond(a, At(7, 999'999)));
-  LocalDateTime b = a;
   for (int LocalDateTime::*field : {&LocalDateTime::year, &LocalDateTime::month,
                                      &LocalDateTime::day, &LocalDateTime::hour,
                                      &LocalDateTime::minute, &LocalDateTime::second}) {
-    b = a;
+    LocalDateTime b = a;
     b.*field += 1;
     EXPECT_FALSE(SameSecond(a, b));
   }
