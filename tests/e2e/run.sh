@@ -348,6 +348,20 @@ run_plain_terminal() {
   e2e_tmux_stop
 }
 
+# A crash must give the terminal back as Ctrl-C does, and still die of its signal (128 + 11).
+crash_after_the_title() {
+  wait_text "PRESS ANY KEY TO CONTINUE" --row 21 --column 28 --timeout 15 &&
+    kill -SEGV "$E2E_PROGRAM_PID" && ended_and_restored --status 139
+}
+
+run_crash() {
+  echo "== a crash"
+  e2e_run_program crash "$BINARY" 80 25 || { skip_rest 1; return; }
+  check "SIGSEGV gives the terminal back as it was and ends with the signal's status" \
+    crash_after_the_title
+  e2e_tmux_stop
+}
+
 started=$(date +%s)
 echo "== the measuring instrument"
 check "the analysis of recordings measures synthetic runs to a sample" e2e_check selftest
@@ -364,6 +378,7 @@ else
 fi
 run_without_sound
 run_plain_terminal
+run_crash
 echo "e2e: $(($(date +%s) - started)) s"
 [ "$NOT_RUN" -gt 0 ] && echo "e2e: $NOT_RUN checks not run after earlier failures"
 echo "$PASSED passed, $((FAILED + NOT_RUN)) failed"
