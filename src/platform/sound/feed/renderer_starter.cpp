@@ -31,6 +31,8 @@ class AllSignalsBlocked {
 
 struct RendererStarter::Shared {
   std::function<void()> start;
+  std::chrono::milliseconds period{0};
+  std::function<bool()> wanted;
   std::mutex mutex;
   std::condition_variable changed;
   bool requested = false;
@@ -40,7 +42,12 @@ struct RendererStarter::Shared {
   void Run() {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [this] { return requested || ending; });
+      const auto asked = [this] { return requested || ending; };
+      if (period.count() > 0) {
+        if (!changed.wait_for(lock, period, asked) && !wanted()) continue;
+      } else {
+        changed.wait(lock, asked);
+      }
       if (ending) return;
       requested = false;
       starting = true;
@@ -53,8 +60,14 @@ struct RendererStarter::Shared {
   }
 };
 
-RendererStarter::RendererStarter(std::function<void()> start) : shared_(std::make_shared<Shared>()) {
+RendererStarter::RendererStarter(std::function<void()> start) : RendererStarter(std::move(start), {}, {}) {}
+
+RendererStarter::RendererStarter(std::function<void()> start, std::chrono::milliseconds period,
+                                 std::function<bool()> wanted)
+    : shared_(std::make_shared<Shared>()) {
   shared_->start = std::move(start);
+  shared_->period = period;
+  shared_->wanted = std::move(wanted);
   const AllSignalsBlocked blocked;
   std::thread([shared = shared_] { shared->Run(); }).detach();
 }

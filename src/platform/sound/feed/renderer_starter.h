@@ -16,6 +16,9 @@ class RendererStarter {
   // how the start went (to the feed). Whatever it uses must outlive a start that never returns:
   // hand it shared ownership of that.
   explicit RendererStarter(std::function<void()> start);
+  // Besides each request, every `period` while `wanted` says so: a start that only keeps the
+  // device awake (the stream stops again by itself when it has nothing to play).
+  RendererStarter(std::function<void()> start, std::chrono::milliseconds period, std::function<bool()> wanted);
   ~RendererStarter() { Stop(); }
   RendererStarter(const RendererStarter&) = delete;
   RendererStarter& operator=(const RendererStarter&) = delete;

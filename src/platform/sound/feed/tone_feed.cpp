@@ -248,6 +248,7 @@ std::int64_t ToneFeed::TimelineFrame() const {
 }
 
 void ToneFeed::Tone(double frequency, double ticks) {
+  last_request_ticks_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   while (sem_trywait(&wake_) == 0) {
   }
   if (!(ticks > 0)) {

@@ -66,6 +66,10 @@ class ToneFeed {
   // time for good.
   void MarkRendererLost() noexcept;
   bool renderer_lost() const { return state_.load(std::memory_order_acquire) == State::kLost; }
+  // When the program last asked for a tone of any kind (silence included), on the steady clock.
+  Clock::time_point last_request() const {
+    return Clock::time_point(Clock::duration(last_request_ticks_.load(std::memory_order_relaxed)));
+  }
 
   std::int64_t frames_rendered() const { return frames_rendered_.load(std::memory_order_acquire); }
   // The id of the latest request that has started (ids count up from 1), in the synthesis.
@@ -136,6 +140,7 @@ class ToneFeed {
   std::atomic<std::int64_t> started_frame_{0};
   std::atomic<std::int64_t> started_heard_ns_{0};  // since the clock's epoch
   std::atomic<std::int64_t> frames_rendered_{0};
+  std::atomic<Clock::rep> last_request_ticks_{0};
   sem_t wake_;
 
   // The program's thread alone.

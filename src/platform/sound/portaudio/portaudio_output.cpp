@@ -43,6 +43,16 @@ constexpr std::int64_t kSilencesInARow = 16;
 // milliseconds; a start waits for it at most so long before it stops the stream regardless.
 constexpr std::chrono::seconds kLongestFinishWait{1};
 
+// A sound server suspends a sink that no stream has used for a while (PulseAudio's
+// module-suspend-on-idle and PipeWire after 5 s), and on real outputs the wake-up costs tens to
+// hundreds of milliseconds and often clips the first sound. Measured with that module on the
+// private server: the sink is suspended 5 s after the stream stops. While the program has asked
+// for any tone (a silence included) within the last minute, a screen may sound at any moment:
+// the stream is then started now and then with nothing to play, which keeps the sink awake, and
+// stops again by itself; in a menu that has long been quiet, nothing runs at all.
+constexpr std::chrono::milliseconds kKeepAwakeEvery{3000};
+constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
+
 constexpr const char* kLostNotice =
     "The sound device stopped working, so VEKA went on without sound (with the same timing).";
 
@@ -70,6 +80,7 @@ struct PortAudioOutput::Stream {
 PortAudioOutput::PortAudioOutput(std::shared_ptr<Stream> stream) : stream_(std::move(stream)) {}
 
 void PortAudioOutput::StartOrResume(Stream& stream) {
+  if (Pa_IsStreamActive(stream.pa) == 1) return;  // it runs (a start that kept the sink awake)
   if (stream.ran_before) {
     // The run before ended itself and its "finished" notification, the last thing its thread
     // does, comes now or has come: stopping the stream then only collects that thread, and is
@@ -125,7 +136,11 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
   const PaStreamInfo* stream_info = Pa_GetStreamInfo(stream->pa);
   stream->latency = stream_info == nullptr ? 0.0 : stream_info->outputLatency;
   const double idle = std::max(kShortestIdlePauseSeconds, kIdlePauseLatencies * stream->latency);
-  output->starter_ = std::make_unique<RendererStarter>([stream] { StartOrResume(*stream); });
+  output->starter_ = std::make_unique<RendererStarter>(
+      [stream] { StartOrResume(*stream); }, kKeepAwakeEvery, [stream] {
+        const ToneFeed& feed = stream->feed;
+        return !feed.renderer_lost() && Clock::now() - feed.last_request() < kKeepAwakeAfterARequest;
+      });
   stream->feed.UseRenderer({.idle_frames = std::llround(idle * sample_rate),
                             .silence_frames = std::llround(kSilencePauseSeconds * sample_rate),
                             .silences_in_a_row = kSilencesInARow},
