@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(quiet_ms[round % 4]));
   }
   output->Tone(veka::kSilence, 4);
+  std::printf("sound %s\n", output->HasSound() ? "yes" : "lost");
   std::fflush(stdout);
   return 0;
 }

@@ -29,6 +29,9 @@ def main():
         diffs.append((r - near) * 1000)
     print("return less heard, ms:", " ".join(f"{d:+.2f}" for d in diffs))
     print(f"median {sorted(diffs)[len(diffs) // 2]:+.2f}, range {min(diffs):+.2f} .. {max(diffs):+.2f}")
+    for line in out.splitlines():
+        if line.startswith("sound"):
+            print(line)
     asked = [float(line.split()[1]) for line in out.splitlines() if line.startswith("asked")]
     if asked:
         costs = [(min((s for s in starts if s > a - 0.002), default=a) - a) * 1000 for a in asked]

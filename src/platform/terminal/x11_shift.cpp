@@ -26,7 +26,7 @@ constexpr unsigned kNumLockMask = 1U << 4;
 constexpr int kKeyCodes = 256;
 // Every reading is a round trip to the X server, the better part of what the straight key screen
 // costs. The held keys are asked for each time; the lock states, which change only when the user
-// presses a lock key and key nothing, every so many readings (about half a second on that screen).
+// presses a lock key and key no tone, every so many readings (about half a second on that screen).
 constexpr int kReadingsPerLockQuery = 8;
 
 bool IsDown(const std::array<char, 32>& key_vector, int key_code) {
