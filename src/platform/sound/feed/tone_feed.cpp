@@ -120,7 +120,8 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
   synth_.Skip(target - frame);
   lead_in_frames_ = std::max<std::int64_t>(0, frame - target);
   renderer_keeps_time_ = true;
-  quiet_frames_ = 0;
+  // The quiet counted before the pause goes on: a stream started with still nothing to be heard
+  // (one that only keeps the device awake) stops again after its first buffer.
   State expected = State::kStarting;
   if (!state_.compare_exchange_strong(expected, State::kRunning, std::memory_order_acq_rel)) {
     expected = State::kStopped;
@@ -177,9 +178,8 @@ void ToneFeed::TakeOverFromRenderer() {
 // (time_point::max while the renderer keeps the time).
 ToneFeed::Clock::time_point ToneFeed::KeepTime() {
   const State state = state_.load(std::memory_order_acquire);
+  // So too while a renderer that runs on its own (the feed has none to start) keeps it.
   if (renderer_keeps_time_.load(std::memory_order_acquire) && state != State::kLost) return Clock::time_point::max();
-  // Without a renderer of its own to start, the feed waits for the one that runs on its own,
-  // unless that stalled.
   Hold();
   if (renderer_keeps_time_) {
     if (state != State::kLost) {  // a stream joined meanwhile
