@@ -60,6 +60,11 @@ void ToneFeed::UseRenderer(const PausePolicy& policy, std::function<void()> star
   state_.store(State::kStopped, std::memory_order_release);
 }
 
+void ToneFeed::WarmUpRenderer() {
+  State stopped = State::kStopped;
+  if (state_.compare_exchange_strong(stopped, State::kStarting, std::memory_order_acq_rel)) start_();
+}
+
 void ToneFeed::KeepTimeAlone() {
   renderer_keeps_time_.store(false, std::memory_order_release);
   state_.store(State::kClockAlone, std::memory_order_release);

@@ -46,6 +46,9 @@ class ToneFeed {
   // tone that Sounds is due and the renderer is stopped. Without this, the feed takes the
   // renderer for one that runs on its own from the start and never pauses.
   void UseRenderer(const PausePolicy& policy, std::function<void()> start);
+  // Starts the renderer now, with nothing to play (it stops again by itself): the device then
+  // has its stream set up before the first tone. The program's thread, after UseRenderer.
+  void WarmUpRenderer();
   // There is no renderer at all: the clock keeps the time, and nothing ever sounds.
   void KeepTimeAlone();
 

@@ -145,6 +145,10 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
                             .silence_frames = std::llround(kSilencePauseSeconds * sample_rate),
                             .silences_in_a_row = kSilencesInARow},
                            [starter = output->starter_.get()] { starter->Request(); });
+  // The very first start of a stream takes the server longer to play than its own account says
+  // (measured: its first tone heard some 10 ms after the stream's clock put it, against about a
+  // millisecond for a stream started again), so it is made while the title is being drawn.
+  stream->feed.WarmUpRenderer();
   ReleaseDeviceProbes();
   return output;
 }
