@@ -50,7 +50,7 @@ constexpr std::chrono::seconds kLongestFinishWait{1};
 // for any tone (a silence included) within the last minute, a screen may sound at any moment:
 // the stream is then started now and then with nothing to play, which keeps the sink awake, and
 // stops again by itself; in a menu that has long been quiet, nothing runs at all.
-constexpr std::chrono::milliseconds kKeepAwakeEvery{3000};
+constexpr std::chrono::milliseconds kKeepAwakeEvery{4000};
 constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
 
 constexpr const char* kLostNotice =
