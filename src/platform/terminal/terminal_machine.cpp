@@ -15,7 +15,7 @@
 
 #include "core/cp437.h"
 #include "core/key_queue.h"
-#include "platform/sound/audio_output.h"
+#include "platform/sound/feed/audio_output.h"
 #include "platform/sound/portaudio/open_output.h"
 #include "platform/terminal/console_shift.h"
 #include "platform/posix/file_source.h"
