@@ -60,10 +60,14 @@ export async function launchBrowser() {
   });
 }
 
-// A page of 80x25 cells at a size that gives whole device pixels per cell.
+// A page in a window of `width` x `height` css pixels at `scale` device pixels each; `touch`
+// makes it a phone's (touch events, no keyboard as far as the page can tell).
 // `withoutSound`: as in a browser that has no audio worklets.
-export async function openPage(browser, url, { width = 1000, height = 820, withoutSound = false } = {}) {
-  const context = await browser.newContext({ viewport: { width, height } });
+export async function openPage(browser, url,
+                               { width = 1000, height = 820, scale = 1, touch = false, withoutSound = false } = {}) {
+  const context = await browser.newContext({
+    viewport: { width, height }, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch,
+  });
   const page = await context.newPage();
   if (withoutSound) await page.addInitScript(() => { delete window.AudioWorkletNode; });
   const problems = [];
