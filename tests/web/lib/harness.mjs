@@ -16,6 +16,7 @@ export const kArtifacts = resolve(process.env.VEKA_WEB_ARTIFACTS ?? join(here, '
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png', '.txt': 'text/plain',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the folder as any static host would: files only, nothing computed.

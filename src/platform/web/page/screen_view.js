@@ -75,15 +75,20 @@ export class ScreenView {
   // program's last clearing of the screen would have shown: a program that ends has no wait left
   // at which to show it, and a highlighted entry must not stay behind as a bar.
   blank() {
-    const counts = new Array(8).fill(0);
-    for (let i = 0; i < kCells; ++i) ++counts[(this.video[2 * i + 1] >> 4) & 0x07];
-    const background = counts.indexOf(Math.max(...counts));
+    const background = this.background();
     const video = new Uint8Array(kCells * 2);
     for (let i = 0; i < kCells; ++i) {
       video[2 * i] = 0x20;
       video[2 * i + 1] = (background << 4) | 0x07;
     }
     this.present(video, this.border, 1, 1, false);
+  }
+
+  // The screen's background colour: the one most of its cells have.
+  background() {
+    const counts = new Array(8).fill(0);
+    for (let i = 0; i < kCells; ++i) ++counts[(this.video[2 * i + 1] >> 4) & 0x07];
+    return counts.indexOf(Math.max(...counts));
   }
 
   // What a cell holds: its code page 437 code and colours (row and column from 1).
