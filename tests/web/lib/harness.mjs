@@ -24,9 +24,14 @@ export async function serveSite(folder = kSiteFolder) {
   if (!existsSync(join(kSiteFolder, 'index.html'))) {
     throw new Error(`${kSiteFolder} has no index.html: build the web edition first`);
   }
+  let offline = false;
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
+    if (offline) {
+      request.socket.destroy();
+      return;
+    }
     if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
@@ -35,7 +40,13 @@ export async function serveSite(folder = kSiteFolder) {
     createReadStream(file).pipe(response);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  return { url: `http://localhost:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
+  return {
+    url: `http://localhost:${server.address().port}/`,
+    port: server.address().port,
+    // A server that drops every request, as a network that is gone.
+    setOffline: (value) => { offline = value; },
+    close: () => new Promise((done) => { server.closeAllConnections?.(); server.close(done); }),
+  };
 }
 
 function chromiumPath() {
@@ -50,14 +61,15 @@ function chromiumPath() {
   throw new Error('no Chromium found on PATH (set VEKA_CHROMIUM)');
 }
 
-export async function launchBrowser() {
+// `args`: more of Chromium's switches, such as host resolver rules.
+export async function launchBrowser({ args = [] } = {}) {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
     // The driver mutes the browser unless told not to; the tests capture the page's sound.
     ignoreDefaultArgs: ['--mute-audio'],
     args: ['--autoplay-policy=no-user-gesture-required', '--disable-gpu', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', ...args],
   });
 }
 

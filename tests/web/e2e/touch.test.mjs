@@ -1,0 +1,136 @@
+// A phone with no keyboard: from Start through the main menu into a lesson with taps and the
+// page's own keys, keyboard sending typed into the field that brings up the device's keyboard,
+// and the straight-key button held for a second. Upright the screen stands above the keys,
+// sideways beside them. Screenshots of both go to the test artifacts.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { keyedSpans, measureEdges, timeline } from '../audio/tone_grid.mjs';
+import { kArtifacts, launchBrowser, openPage, serveSite, waitForScreenText, waitForText } from '../lib/harness.mjs';
+import { kTickSeconds, startCapture, stopCapture } from '../lib/sound.mjs';
+
+const kRampSeconds = 0.005;
+
+let site;
+let browser;
+let page;
+let problems;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+  ({ page, problems } = await openPage(browser, site.url, { width: 390, height: 844, scale: 3, touch: true }));
+  // Any key from a keyboard would make this no phone.
+  await page.evaluate(() => {
+    window.keyboardKeys = 0;
+    window.addEventListener('keydown', (event) => { if (event.isTrusted) ++window.keyboardKeys; }, true);
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+const softKey = (name) => `#soft-keys button[data-key="${name}"]`;
+
+// Typed as a phone's own keyboard types into a field: input events, no key events.
+async function type(text) {
+  for (const character of text) await page.locator('#soft-type').fill(character);
+}
+
+function edgesOf(run) {
+  const spans = keyedSpans(timeline(run.commands, run.sampleRate), run.sampleRate);
+  return measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
+}
+
+// Both boxes inside the window and apart: `a` above `b` (upright) or left of it (sideways).
+async function layout() {
+  return page.evaluate(() => {
+    const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+    return { screen: box('#screen'), keys: box('#soft-keys'), width: innerWidth, height: innerHeight };
+  });
+}
+
+test('upright, taps and the page keys take the program from Start into a lesson', async () => {
+  await page.waitForFunction(() => window.vekaPage?.timings.moduleReady !== null, null, { timeout: 20000 });
+  await page.tap('#curtain-button');
+  await waitForText(page, 21, 28, 'PRESS ANY KEY TO CONTINUE', 20000);
+  // A tap on the screen where any key will do.
+  await page.tap('#screen');
+  await waitForText(page, 3, 25, 'Telvanor Menu');
+
+  const upright = await layout();
+  assert.ok(upright.screen.bottom <= upright.keys.top, JSON.stringify(upright));
+  assert.ok(upright.screen.right <= upright.width && upright.keys.bottom <= upright.height, JSON.stringify(upright));
+  assert.ok(upright.screen.width >= 0.9 * upright.width, 'the screen fills the width');
+  await page.screenshot({ path: join(kArtifacts, 'phone-upright.png') });
+
+  await type('3');
+  await waitForScreenText(page, 'Lesson #3 (ETIMSOH)');
+  await type('3');
+  await waitForText(page, 21, 25, 'Enter Your Selection (1,2 Or 3)', 30000);
+  await type('2');
+  await page.waitForFunction(() => !document.querySelectorAll('#mirror > div')[20].textContent.includes('Enter Your'),
+                             null, { timeout: 5000 });
+  await page.tap(softKey('F1'));
+  await waitForScreenText(page, 'Lesson #3 (ETIMSOH)', 20000);
+  await type('0');
+  await waitForText(page, 3, 25, 'Telvanor Menu');
+  assert.equal(await page.evaluate(() => window.keyboardKeys), 0);
+});
+
+test('keyboard sending from the field sounds one dit per E; the button held 1 s is 18 or 19 ticks', async () => {
+  await type('4');
+  await waitForScreenText(page, 'Advanced Training Menu');
+  await type('1');
+  await waitForText(page, 15, 22, 'Hit The F1 Key To Return To The Menu');
+  await startCapture(page);
+  for (const letter of 'EEE') {
+    await type(letter);
+    await page.waitForTimeout(400);
+  }
+  const sent = await stopCapture(page);
+  assert.equal(edgesOf(sent).length, 3, 'one dit for each E');
+  await page.tap(softKey('F1'));
+  await waitForScreenText(page, 'Advanced Training Menu');
+
+  await startCapture(page);
+  await type('6');
+  await waitForScreenText(page, 'Simulate Straight Key');
+  await page.waitForTimeout(500);
+  // Held with a finger: a touch that starts, rests a second and ends.
+  const button = await page.locator('#soft-keys .straight-key').boundingBox();
+  const point = { x: button.x + button.width / 2, y: button.y + button.height / 2, id: 1 };
+  const touch = await page.context().newCDPSession(page);
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.waitForTimeout(1000);
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(500);
+  const held = await stopCapture(page);
+  await page.tap(softKey('F1'));
+  await waitForScreenText(page, 'Advanced Training Menu');
+  const edges = edgesOf(held);
+  assert.equal(edges.length, 1, `${edges.length} tones`);
+  const ticks = (edges[0].measuredEnd - edges[0].onset) / held.sampleRate / kTickSeconds;
+  assert.ok(Math.abs(ticks - 18) < 0.01 || Math.abs(ticks - 19) < 0.01, `${ticks} ticks`);
+  await touch.detach();
+});
+
+test('sideways, the keys stand beside the screen and everything fits', async () => {
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(300);
+  const sideways = await layout();
+  assert.ok(sideways.screen.right <= sideways.keys.left, JSON.stringify(sideways));
+  assert.ok(sideways.keys.right <= sideways.width && sideways.keys.bottom <= sideways.height, JSON.stringify(sideways));
+  assert.ok(sideways.screen.height >= 0.85 * sideways.height, 'the screen fills the height');
+  await page.screenshot({ path: join(kArtifacts, 'phone-sideways.png') });
+  // Still the program's: Escape and a digit from the page's keys give F1 (the main menu's help).
+  await type('0');
+  await waitForText(page, 3, 25, 'Telvanor Menu');
+  await page.tap(softKey('Esc'));
+  await type('1');
+  await waitForText(page, 10, 20, 'The Introduction Option Gives You A Brief Welcome', 5000);
+  assert.deepEqual(problems, []);
+});
