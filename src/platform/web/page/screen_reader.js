@@ -50,15 +50,22 @@ export class ScreenReader {
     for (const row of changed) {
       const text = texts[row - 1];
       const element = this.rows[row - 1];
-      const onlyFrame = wordsOf(text) === '';
-      element.toggleAttribute('aria-hidden', onlyFrame && text.trim() !== '');
+      // Blank rows and rows of frame alone say nothing; find and copy still see them.
+      if (wordsOf(text) === '') element.setAttribute('aria-hidden', 'true');
+      else element.removeAttribute('aria-hidden');
       const words = newWords(this.texts[row - 1], text);
       this.texts[row - 1] = text;
       if (words !== '') heard.push(row === current ? `${words}, current entry` : words);
     }
     if (current !== this.current) {
-      if (this.current) this.rows[this.current - 1].removeAttribute('aria-current');
-      if (current) this.rows[current - 1].setAttribute('aria-current', 'true');
+      if (this.current) {
+        this.rows[this.current - 1].removeAttribute('aria-current');
+        this.rows[this.current - 1].removeAttribute('aria-description');
+      }
+      if (current) {
+        this.rows[current - 1].setAttribute('aria-current', 'true');
+        this.rows[current - 1].setAttribute('aria-description', 'current entry');
+      }
       // A highlight that moved over rows that did not change is news as well.
       if (current && !changed.includes(current)) heard.push(`${wordsOf(texts[current - 1])}, current entry`);
       this.current = current;

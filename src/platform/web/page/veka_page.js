@@ -15,8 +15,6 @@ import { VekaAudio } from './veka_audio.js';
 const $ = (id) => document.getElementById(id);
 const kModifierKeys = ['Alt', 'AltGraph', 'Control', 'Shift', 'Meta'];
 const kInsecureNotice = 'Sound needs a secure page (https or localhost); VEKA runs silently with the same timing.';
-// A tone within this time means a test or sending is under way: leaving then asks first.
-const kBusyAfterToneMs = 5000;
 
 let reader = null;
 const view = new ScreenView({
@@ -27,9 +25,11 @@ reader = new ScreenReader(view.rows, $('announce'));
 const keyboard = new Keyboard();
 const shelf = new FileShelf(showFiles);
 // Milliseconds since the page began to load, for the figures a test reads.
-const timings = { moduleReady: null, gesture: null, firstScreen: null, runs: 0, lastTone: -Infinity };
+const timings = { moduleReady: null, gesture: null, firstScreen: null, runs: 0 };
 let audio = null;
 let running = false;
+// A tone since the program last waited for the learner: a test or a sending is under way.
+let sounding = false;
 
 const page = machineBridge({
   view,
@@ -40,9 +40,10 @@ const page = machineBridge({
     if (timings.firstScreen === null) timings.firstScreen = performance.now();
   },
   onTone: () => {
-    timings.lastTone = performance.now();
+    sounding = true;
     showAudioNotice();
   },
+  onWaitForUser: () => { sounding = false; },
 });
 new SoftKeys({ keyboard, panel: $('soft-keys'), screen: $('screen'), running: () => running });
 
@@ -111,9 +112,11 @@ function toggleFocus() {
   else $('file-input').focus();
 }
 
-// While a test or sending is under way, closing or reloading the page asks first.
+// While a test or sending is under way, closing or reloading the page asks first. A test sends
+// tone after tone and only looks for keys in between; every screen that waits for the learner
+// (a menu, a prompt, the title's last line) waits without end, and then nothing is lost.
 function isBusy() {
-  return running && performance.now() - timings.lastTone < kBusyAfterToneMs;
+  return running && sounding;
 }
 
 function listen() {
@@ -192,6 +195,7 @@ async function main() {
       return;
     }
     running = false;
+    sounding = false;
     audio.cut();
     view.blank();
     ended = true;
