@@ -231,6 +231,17 @@ test('entry 0 ends the program; the page says so and starts it again on request'
   assert.equal(await page.textContent('#curtain-text'), 'VEKA has ended.');
   assert.equal(await page.textContent('#curtain-button'), 'Start again');
   assert.equal((await screenText(page)).join('').trim(), '');
+  // Cleared in the menu's background colour: no grey bar is left where the entry was.
+  const left = await page.evaluate(() => {
+    const view = window.vekaPage.view;
+    const { data } = view.canvas.getContext('2d').getImageData(0, 0, view.canvas.width, view.canvas.height);
+    const colours = new Set();
+    for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    const backgrounds = new Set();
+    for (let r = 1; r <= 25; ++r) for (let c = 1; c <= 80; ++c) backgrounds.add(view.cellAt(r, c).bg);
+    return { colours: [...colours], backgrounds: [...backgrounds] };
+  });
+  assert.deepEqual(left, { colours: [0x0000aa], backgrounds: [1] });
 
   // With the program ended the canvas is the page's alone: every colour pair drawn exactly.
   const wrong = await page.evaluate(() => {
