@@ -1,10 +1,10 @@
 // The main menu waiting for a key, beside a plain page with a clock that changes once a second,
 // in the same browser over the same ten seconds: how often each page's script is woken (timers,
-// animation frames, messages) and how much of the renderer's main thread each costs.
+// animation frames, messages) and, in Chromium, how much of the renderer's main thread each costs.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, openPage, serveSite, startToMainMenu } from '../lib/harness.mjs';
+import { isChromium, launchBrowser, openPage, serveSite, startToMainMenu } from '../lib/harness.mjs';
 
 const kSeconds = 10;
 const figure = (name, value) => console.log(`figure: ${name}: ${value}`);
@@ -54,6 +54,7 @@ after(async () => {
 });
 
 async function taskSeconds(session) {
+  if (session === null) return 0;
   const { metrics } = await session.send('Performance.getMetrics');
   return metrics.find((m) => m.name === 'TaskDuration').value;
 }
@@ -65,8 +66,9 @@ test('the main menu wakes and costs no more than a 1 Hz clock page', async () =>
   await startToMainMenu(veka);
   const { page: clock } = await openPage(browser, 'about:blank');
   await clock.setContent(kClockPage);
-  const sessions = [await veka.context().newCDPSession(veka), await clock.context().newCDPSession(clock)];
-  for (const session of sessions) await session.send('Performance.enable');
+  const sessions = isChromium
+    ? [await veka.context().newCDPSession(veka), await clock.context().newCDPSession(clock)] : [null, null];
+  for (const session of sessions) await session?.send('Performance.enable');
   // Settled: the menu drawn, the sound module gone quiet.
   await veka.waitForTimeout(1500);
   const start = await Promise.all([...sessions.map(taskSeconds),
@@ -82,8 +84,10 @@ test('the main menu wakes and costs no more than a 1 Hz clock page', async () =>
   const busy = [0, 1].map((i) => (100 * (end[i] - start[i])) / seconds);
   figure(`wakes in ${kSeconds} s: main menu, clock page`,
          `${total(wakes[0])} ${JSON.stringify(wakes[0])}, ${total(wakes[1])} ${JSON.stringify(wakes[1])}`);
-  figure('renderer main thread busy: main menu, clock page (% of a core)', `${busy[0].toFixed(3)} ${busy[1].toFixed(3)}`);
-  for (const session of sessions) await session.detach();
+  if (isChromium) {
+    figure('renderer main thread busy: main menu, clock page (% of a core)', `${busy[0].toFixed(3)} ${busy[1].toFixed(3)}`);
+  }
+  for (const session of sessions) await session?.detach();
   assert.ok(total(wakes[1]) >= kSeconds - 1, 'the clock page ticks');
   assert.ok(total(wakes[0]) <= total(wakes[1]) + 1, `the menu woke ${total(wakes[0])} times, the clock ${total(wakes[1])}`);
   assert.ok(busy[0] <= Math.max(2 * busy[1], busy[1] + 0.2), `main menu ${busy[0]} %, clock ${busy[1]} %`);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  launchBrowser, openPage, serveSite, startToMainMenu, waitForScreenText, waitForText,
+  isChromium, launchBrowser, openPage, serveSite, startToMainMenu, waitForScreenText, waitForText,
 } from '../lib/harness.mjs';
 
 let site;
@@ -34,7 +34,8 @@ after(async () => {
 const focused = () => page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
 const takeHeard = () => page.evaluate(() => window.heard.splice(0));
 
-// The browser's own accessibility tree: each node's role, name, and the properties asked for.
+// The browser's own accessibility tree (Chromium's): each node's role, name, description and
+// properties.
 async function accessibilityTree() {
   const session = await page.context().newCDPSession(page);
   const { nodes } = await session.send('Accessibility.getFullAXTree');
@@ -71,7 +72,20 @@ test('Ctrl+M takes the focus to the page controls and back; Tab on the screen is
   assert.match(help, /Ctrl\s*\+\s*M moves between the screen and these controls/);
 });
 
-test('the reader is spared the frame, told the current entry, and hears a menu drawn anew', async () => {
+// What the tree is made from, for a browser whose tree the driver cannot read: the rows a reader
+// is given, the current one and the live regions.
+async function readerView() {
+  return page.evaluate(() => {
+    const rows = Array.from(document.querySelectorAll('#mirror > div'));
+    return {
+      texts: rows.filter((r) => r.getAttribute('aria-hidden') !== 'true').map((r) => r.textContent),
+      current: rows.filter((r) => r.getAttribute('aria-current') === 'true').map((r) => r.textContent),
+      live: Array.from(document.querySelectorAll('[aria-live="polite"]'), (e) => e.id),
+    };
+  });
+}
+
+test('the reader is spared the frame, told the current entry, and hears a menu drawn anew', { skip: !isChromium }, async () => {
   const tree = await accessibilityTree();
   const texts = tree.filter((n) => n.role === 'StaticText').map((n) => n.name);
   assert.ok(texts.some((t) => t.includes('0. To Exit Program')), 'the entries are in the tree');
@@ -83,6 +97,20 @@ test('the reader is spared the frame, told the current entry, and hears a menu d
   const live = tree.filter((n) => n.properties.live === 'polite');
   assert.equal(live.length, 1, 'one polite live region');
 
+  await hearsNewMenu();
+});
+
+test('the rows a reader is given leave out the frame and mark the current entry', { skip: isChromium }, async () => {
+  const view = await readerView();
+  assert.ok(view.texts.some((t) => t.includes('0. To Exit Program')), 'the entries are there');
+  assert.deepEqual(view.texts.filter((t) => /^[\s─-╿]+$/.test(t)), [], 'no line of frame characters is read');
+  assert.equal(view.current.length, 1);
+  assert.match(view.current[0], /0\. To Exit Program/);
+  assert.deepEqual(view.live, ['announce']);
+  await hearsNewMenu();
+});
+
+async function hearsNewMenu() {
   await takeHeard();
   await page.keyboard.press('4');
   await waitForScreenText(page, 'Advanced Training Menu');
@@ -91,7 +119,7 @@ test('the reader is spared the frame, told the current entry, and hears a menu d
   assert.match(heard, /Advanced Training Menu/);
   assert.match(heard, /0\. To Return To Main Menu, current entry/);
   assert.doesNotMatch(heard, /[═║╔╗╚╝]/);
-});
+}
 
 test('a code test is heard letter by letter and its end; a lesson answer is heard', async () => {
   await takeHeard();
@@ -137,7 +165,7 @@ test('a code test is heard letter by letter and its end; a lesson answer is hear
 });
 
 test('on a page that is not secure the notice says why there is no sound', async () => {
-  const insecure = await launchBrowser({ args: ['--host-resolver-rules=MAP veka-test.example 127.0.0.1'] });
+  const insecure = await launchBrowser({ loopbackHost: 'veka-test.example' });
   try {
     const { page: plain, problems: plainProblems } = await openPage(insecure, `http://veka-test.example:${site.port}/`);
     assert.equal(await plain.evaluate(() => window.isSecureContext), false);

@@ -86,9 +86,11 @@ function drawEveryCharacter({ colors, characters }) {
 }
 
 // The device pixels the browser shows where the canvas lies, against the canvas's own.
-async function displayedDiffers(page, device) {
+async function displayedDiffers(page) {
   const shot = await page.screenshot({ type: 'png' });
-  return page.evaluate(async ({ png, box }) => {
+  return page.evaluate(async ({ png }) => {
+    const rect = window.vekaPage.view.canvas.getBoundingClientRect();
+    const box = { left: Math.round(rect.left * devicePixelRatio), top: Math.round(rect.top * devicePixelRatio) };
     const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const shown = new OffscreenCanvas(image.width, image.height).getContext('2d');
@@ -101,7 +103,7 @@ async function displayedDiffers(page, device) {
       if (own[i] !== seen[i] || own[i + 1] !== seen[i + 1] || own[i + 2] !== seen[i + 2]) ++differing;
     }
     return differing;
-  }, { png: shot.toString('base64'), box: device });
+  }, { png: shot.toString('base64') });
 }
 
 test('every character draws inside its own cell, on whole device pixels, at every window size', async () => {
@@ -110,7 +112,12 @@ test('every character draws inside its own cell, on whole device pixels, at ever
     const size = `${width}x${height}@${scale}`;
     const { page, problems } = await openPage(browser, site.url, { width, height, scale });
     await page.waitForFunction(() => window.vekaPage?.timings.moduleReady !== null, null, { timeout: 20000 });
-    await page.evaluate(() => { document.getElementById('curtain').hidden = true; });
+    // Settled: the curtain gone, the fonts loaded, the layout done.
+    await page.evaluate(async () => {
+      document.getElementById('curtain').hidden = true;
+      await document.fonts.ready;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    });
     const drawn = await page.evaluate(drawEveryCharacter, look);
     const { device } = drawn;
     for (const [name, value] of Object.entries(device)) {
@@ -126,7 +133,7 @@ test('every character draws inside its own cell, on whole device pixels, at ever
       if (code === undefined && count > 0) faults.push(`${size}: ${count} lit pixels in blank cell ${i}`);
     });
     if (!drawn.rowsMatch) faults.push(`${size}: the text layer differs from the drawing`);
-    const differing = await displayedDiffers(page, device);
+    const differing = await displayedDiffers(page);
     if (differing > 0) faults.push(`${size}: ${differing} device pixels on the display differ from the canvas`);
     assert.deepEqual(problems, [], size);
     await page.context().close();

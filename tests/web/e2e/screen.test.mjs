@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  cellAt, cellPixels, kArtifacts, kSiteFolder, launchBrowser, openPage, rowText, screenText, serveSite, waitForScreenText,
+  cellAt, cellPixels, isChromium, kArtifacts, kSiteFolder, launchBrowser, openPage, rowText, screenText, serveSite, waitForScreenText,
   waitForText,
 } from '../lib/harness.mjs';
 import { startCapture, stopCapture } from '../lib/sound.mjs';
@@ -122,7 +122,9 @@ test('the main menu shows the time and date of the browser and its highlighted e
   await page.screenshot({ path: join(kArtifacts, 'main-menu.png') });
 });
 
-test('the page loads quickly, is small, and costs next to nothing while the main menu waits', async () => {
+// The browser's accounting of its processes is Chromium's own protocol; idle.test.mjs counts the
+// wakes in both browsers.
+test('the page loads quickly, is small, and costs next to nothing while the main menu waits', { skip: !isChromium }, async () => {
   const timings = await page.evaluate(() => window.vekaPage.timings);
   // The test gives the gesture as soon as the page is ready, as a quick user would.
   const toFirstScreen = timings.moduleReady + (timings.firstScreen - timings.gesture);

@@ -7,7 +7,9 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { keyedSpans, measureEdges, timeline } from '../audio/tone_grid.mjs';
-import { kArtifacts, launchBrowser, openPage, serveSite, waitForScreenText, waitForText } from '../lib/harness.mjs';
+import {
+  holdTouch, kArtifacts, launchBrowser, openPage, serveSite, waitForScreenText, waitForText,
+} from '../lib/harness.mjs';
 import { kTickSeconds, startCapture, stopCapture } from '../lib/sound.mjs';
 
 const kRampSeconds = 0.005;
@@ -102,11 +104,7 @@ test('keyboard sending from the field sounds one dit per E; the button held 1 s 
   await page.waitForTimeout(500);
   // Held with a finger: a touch that starts, rests a second and ends.
   const button = await page.locator('#soft-keys .straight-key').boundingBox();
-  const point = { x: button.x + button.width / 2, y: button.y + button.height / 2, id: 1 };
-  const touch = await page.context().newCDPSession(page);
-  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await page.waitForTimeout(1000);
-  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await holdTouch(page, button.x + button.width / 2, button.y + button.height / 2, 1000);
   await page.waitForTimeout(500);
   const held = await stopCapture(page);
   await page.tap(softKey('F1'));
@@ -115,7 +113,6 @@ test('keyboard sending from the field sounds one dit per E; the button held 1 s 
   assert.equal(edges.length, 1, `${edges.length} tones`);
   const ticks = (edges[0].measuredEnd - edges[0].onset) / held.sampleRate / kTickSeconds;
   assert.ok(Math.abs(ticks - 18) < 0.01 || Math.abs(ticks - 19) < 0.01, `${ticks} ticks`);
-  await touch.detach();
 });
 
 test('sideways, the keys stand beside the screen and everything fits', async () => {

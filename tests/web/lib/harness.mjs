@@ -1,5 +1,6 @@
-// What every browser test needs: the built static folder served on localhost, headless Chromium,
-// and the page brought to the point where the program runs.
+// What every browser test needs: the built static folder served on localhost, a headless
+// browser (Chromium, or Firefox when VEKA_BROWSER=firefox), and the page brought to the point
+// where the program runs.
 
 import { execFileSync } from 'node:child_process';
 import { createReadStream, existsSync, statSync } from 'node:fs';
@@ -9,9 +10,17 @@ import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
+import { launchFirefox } from './firefox.mjs';
+
+export const kBrowserName = process.env.VEKA_BROWSER ?? 'chromium';
+export const isChromium = kBrowserName === 'chromium';
+
 const here = fileURLToPath(new URL('.', import.meta.url));
 export const kSiteFolder = resolve(process.env.VEKA_SITE ?? join(here, '../../../build-web/site'));
-export const kArtifacts = resolve(process.env.VEKA_WEB_ARTIFACTS ?? join(here, '../../../build-web/test-artifacts'));
+// Screenshots: Chromium's in the folder, Firefox's in a folder of their own inside it.
+export const kArtifacts = join(resolve(process.env.VEKA_WEB_ARTIFACTS ?? join(here, '../../../build-web/test-artifacts')),
+                               isChromium ? '' : 'firefox');
+
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -49,22 +58,32 @@ export async function serveSite(folder = kSiteFolder) {
   };
 }
 
-function chromiumPath() {
-  if (process.env.VEKA_CHROMIUM) return process.env.VEKA_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+function browserPath() {
+  if (process.env.VEKA_CHROMIUM && isChromium) return process.env.VEKA_CHROMIUM;
+  const names = isChromium ? ['chromium', 'chromium-browser', 'google-chrome'] : ['firefox-esr', 'firefox'];
+  for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('no Chromium found on PATH (set VEKA_CHROMIUM)');
+  throw new Error(`no ${kBrowserName} found on PATH`);
 }
 
-// `args`: more of Chromium's switches, such as host resolver rules.
-export async function launchBrowser({ args = [] } = {}) {
+// `loopbackHost`: a host name that the browser finds on 127.0.0.1 (no other name server asked),
+// for a page that is not a secure context.
+export async function launchBrowser({ loopbackHost = null } = {}) {
+  if (!isChromium) {
+    return launchFirefox({
+      executablePath: browserPath(),
+      env: process.env,
+      prefs: loopbackHost ? { 'network.dns.localDomains': loopbackHost } : {},
+    });
+  }
+  const args = loopbackHost ? [`--host-resolver-rules=MAP ${loopbackHost} 127.0.0.1`] : [];
   return chromium.launch({
-    executablePath: chromiumPath(),
+    executablePath: browserPath(),
     headless: true,
     // The driver mutes the browser unless told not to; the tests capture the page's sound.
     ignoreDefaultArgs: ['--mute-audio'],
@@ -146,4 +165,19 @@ export async function pressKeys(page, ...keys) {
 export async function waitForScreenText(page, text, timeout = 5000) {
   await page.waitForFunction((t) => Array.from(document.querySelectorAll('#mirror > div'), (d) => d.textContent).some((r) => r.includes(t)),
                              text, { timeout, polling: 20 });
+}
+
+// A finger on the page at (x, y) css pixels for `ms` milliseconds.
+export async function holdTouch(page, x, y, ms) {
+  if (!isChromium) {
+    await page.raw.touchscreen.touchStart(x, y);
+    await page.waitForTimeout(ms);
+    await page.raw.touchscreen.touchEnd();
+    return;
+  }
+  const session = await page.context().newCDPSession(page);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await page.waitForTimeout(ms);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await session.detach();
 }

@@ -1,10 +1,10 @@
-// The screen's size and place in the window: whole cells of whole device pixels, css lengths the
-// browser's layout holds exactly, inside the room, about as wide as a 4:3 monitor, at every
+// The screen's size and place in the window: cells of whole device pixels, whole css pixels
+// for the screen's size and place, inside the room, about as wide as a 4:3 monitor, at every
 // window size and pixel ratio.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { isExactCss, screenGeometry } from '../../../src/platform/web/page/screen_geometry.js';
+import { screenGeometry } from '../../../src/platform/web/page/screen_geometry.js';
 
 // Rooms (css pixels) and device pixel ratios, phones and odd scalings among them.
 const kRooms = [
@@ -29,7 +29,7 @@ test('the screen is cells on whole device pixels that the layout holds exactly',
         assert.ok(Number.isInteger(g[key]), `${at}: ${key} ${g[key]}`);
         assert.equal(g.css[key] * ratio, g[key], `${at}: css ${key}`);
       }
-      assert.ok(isExactCss(g.width, ratio) && isExactCss(g.height, ratio), `${at}: size ${g.css.width}x${g.css.height}`);
+      assert.ok(Number.isInteger(g.css.width) && Number.isInteger(g.css.height), `${at}: size ${g.css.width}x${g.css.height}`);
       assert.ok(Number.isInteger(g.css.left) && Number.isInteger(g.css.top), `${at}: place ${g.css.left},${g.css.top}`);
       assert.ok(g.left + g.width <= width * ratio && g.top + g.height <= height * ratio, `${at}: outside the room`);
       const aspect = g.width / g.height;

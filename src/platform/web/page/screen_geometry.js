@@ -1,7 +1,8 @@
-// Where the 80x25 screen lies in the window, in whole device pixels. Every cell has the same
-// whole number of device pixels, and the screen's size and place are css lengths that the
-// browser's layout holds exactly (it counts in 64ths of a css pixel), so the canvas is shown
-// one backing pixel to one device pixel and no line is ever blended into its neighbours.
+// Where the 80x25 screen lies in the window, in whole device pixels. Every cell is a whole
+// number of device pixels (the same for all where that costs little room), and the screen's size
+// and place are whole css pixels as well: Chromium shows a canvas one backing pixel to one device
+// pixel only then (a size of 487.5 css pixels at a ratio of 2 is stretched by a pixel, and every
+// line is blended into its neighbours).
 
 export const kColumns = 80;
 export const kRows = 25;
@@ -9,17 +10,15 @@ export const kRows = 25;
 const kAspect = 4 / 3;
 // How much of the surround the screen fills, at most, in either direction.
 const kFill = 0.96;
-// The browser's layout unit, in css pixels.
-const kLayoutUnits = 64;
 // How far an offset, or a screen's extent per cell, may move to one the layout holds exactly.
 const kSearch = 12;
 // How much of the room the screen may give up to have all its cells the same size.
 const kUniformLoss = 0.02;
 const kSmallestCell = 4;
 
-// True when `devicePixels` at `ratio` is a css length the layout keeps without rounding.
-export function isExactCss(devicePixels, ratio, units = kLayoutUnits) {
-  const length = (devicePixels / ratio) * units;
+// True when `devicePixels` at `ratio` is a whole number of css pixels.
+export function isExactCss(devicePixels, ratio) {
+  const length = devicePixels / ratio;
   return Math.abs(length - Math.round(length)) < 1e-6;
 }
 
@@ -41,12 +40,12 @@ function edges(count, extent) {
 }
 
 // The position nearest to `wanted` device pixels (an offset inside the room) that is a whole
-// number of css pixels as well: Chromium snaps a canvas's place to those.
+// number of css pixels as well.
 function exactOffset(wanted, ratio) {
   const start = Math.max(0, Math.round(wanted));
   for (let d = 0; d <= kSearch; ++d) {
-    if (start - d >= 0 && isExactCss(start - d, ratio, 1)) return start - d;
-    if (isExactCss(start + d, ratio, 1)) return start + d;
+    if (start - d >= 0 && isExactCss(start - d, ratio)) return start - d;
+    if (isExactCss(start + d, ratio)) return start + d;
   }
   return start;
 }
