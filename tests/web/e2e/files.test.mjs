@@ -52,7 +52,10 @@ async function paste(text) {
   await page.evaluate((t) => {
     const data = new DataTransfer();
     data.setData('text/plain', t);
-    window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    // Firefox gives a paste event made by a page an empty clipboard of its own: this one's is set.
+    const event = new ClipboardEvent('paste', { bubbles: true });
+    Object.defineProperty(event, 'clipboardData', { value: data });
+    window.dispatchEvent(event);
   }, text);
 }
 

@@ -59,36 +59,43 @@ async function taskSeconds(session) {
   return metrics.find((m) => m.name === 'TaskDuration').value;
 }
 
+// Ten seconds of a page that stays in front: how often it woke, and how long its renderer's main
+// thread was busy (Chromium only), in % of a core.
+async function measure(page) {
+  const session = isChromium ? await page.context().newCDPSession(page) : null;
+  await session?.send('Performance.enable');
+  const before = [await taskSeconds(session), await page.evaluate(() => ({ ...window.wakes }))];
+  const startedAt = Date.now();
+  await page.waitForTimeout(kSeconds * 1000);
+  const after = [await taskSeconds(session), await page.evaluate(() => ({ ...window.wakes }))];
+  const seconds = (Date.now() - startedAt) / 1000;
+  assert.equal(await page.evaluate(() => document.visibilityState), 'visible');
+  await session?.detach();
+  const wakes = Object.fromEntries(Object.entries(after[1]).map(([kind, n]) => [kind, n - (before[1][kind] ?? 0)])
+    .filter(([, n]) => n > 0));
+  return { wakes, total: Object.values(wakes).reduce((a, b) => a + b, 0), busy: (100 * (after[0] - before[0])) / seconds };
+}
+
 test('the main menu wakes and costs no more than a 1 Hz clock page', async () => {
   const { page: veka } = await openPage(browser, site.url);
   await veka.addInitScript(countWakes);
   await veka.reload();
   await startToMainMenu(veka);
-  const { page: clock } = await openPage(browser, 'about:blank');
-  await clock.setContent(kClockPage);
-  const sessions = isChromium
-    ? [await veka.context().newCDPSession(veka), await clock.context().newCDPSession(clock)] : [null, null];
-  for (const session of sessions) await session?.send('Performance.enable');
   // Settled: the menu drawn, the sound module gone quiet.
   await veka.waitForTimeout(1500);
-  const start = await Promise.all([...sessions.map(taskSeconds),
-                                   ...[veka, clock].map((p) => p.evaluate(() => ({ ...window.wakes })))]);
-  const startedAt = Date.now();
-  await veka.waitForTimeout(kSeconds * 1000);
-  const end = await Promise.all([...sessions.map(taskSeconds),
-                                 ...[veka, clock].map((p) => p.evaluate(() => ({ ...window.wakes })))]);
-  const seconds = (Date.now() - startedAt) / 1000;
-  const wakes = [2, 3].map((i) => Object.fromEntries(Object.entries(end[i])
-    .map(([kind, n]) => [kind, n - (start[i][kind] ?? 0)]).filter(([, n]) => n > 0)));
-  const total = (w) => Object.values(w).reduce((a, b) => a + b, 0);
-  const busy = [0, 1].map((i) => (100 * (end[i] - start[i])) / seconds);
+  const menu = await measure(veka);
+  await veka.context().close();
+  // One after the other, each page alone in front: a browser slows the timers of a page behind.
+  const { page: clock } = await openPage(browser, 'about:blank');
+  await clock.setContent(kClockPage);
+  const plain = await measure(clock);
   figure(`wakes in ${kSeconds} s: main menu, clock page`,
-         `${total(wakes[0])} ${JSON.stringify(wakes[0])}, ${total(wakes[1])} ${JSON.stringify(wakes[1])}`);
+         `${menu.total} ${JSON.stringify(menu.wakes)}, ${plain.total} ${JSON.stringify(plain.wakes)}`);
   if (isChromium) {
-    figure('renderer main thread busy: main menu, clock page (% of a core)', `${busy[0].toFixed(3)} ${busy[1].toFixed(3)}`);
+    figure('renderer main thread busy: main menu, clock page (% of a core)',
+           `${menu.busy.toFixed(3)} ${plain.busy.toFixed(3)}`);
   }
-  for (const session of sessions) await session?.detach();
-  assert.ok(total(wakes[1]) >= kSeconds - 1, 'the clock page ticks');
-  assert.ok(total(wakes[0]) <= total(wakes[1]) + 1, `the menu woke ${total(wakes[0])} times, the clock ${total(wakes[1])}`);
-  assert.ok(busy[0] <= Math.max(2 * busy[1], busy[1] + 0.2), `main menu ${busy[0]} %, clock ${busy[1]} %`);
+  assert.ok(plain.total >= kSeconds - 1, 'the clock page ticks');
+  assert.ok(menu.total <= plain.total + 1, `the menu woke ${menu.total} times, the clock ${plain.total}`);
+  assert.ok(menu.busy <= Math.max(2 * plain.busy, plain.busy + 0.2), `main menu ${menu.busy} %, clock ${plain.busy} %`);
 });

@@ -39,7 +39,13 @@ const softKey = (name) => `#soft-keys button[data-key="${name}"]`;
 
 // Typed as a phone's own keyboard types into a field: input events, no key events.
 async function type(text) {
-  for (const character of text) await page.locator('#soft-type').fill(character);
+  for (const character of text) {
+    await page.evaluate((c) => {
+      const field = document.getElementById('soft-type');
+      field.value += c;
+      field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: c, bubbles: true }));
+    }, character);
+  }
 }
 
 function edgesOf(run) {
@@ -103,7 +109,7 @@ test('keyboard sending from the field sounds one dit per E; the button held 1 s 
   await waitForScreenText(page, 'Simulate Straight Key');
   await page.waitForTimeout(500);
   // Held with a finger: a touch that starts, rests a second and ends.
-  const button = await page.locator('#soft-keys .straight-key').boundingBox();
+  const button = await page.evaluate(() => document.querySelector('#soft-keys .straight-key').getBoundingClientRect().toJSON());
   await holdTouch(page, button.x + button.width / 2, button.y + button.height / 2, 1000);
   await page.waitForTimeout(500);
   const held = await stopCapture(page);

@@ -69,6 +69,8 @@ class FirefoxPage {
 
   reload() { return this.raw.reload(); }
 
+  setContent(html) { return this.raw.setContent(html); }
+
   title() { return this.raw.title(); }
 
   isClosed() { return this.raw.isClosed(); }
@@ -81,7 +83,8 @@ class FirefoxPage {
 
   addInitScript(fn) { return this.raw.evaluateOnNewDocument(fn); }
 
-  waitForFunction(fn, arg, { timeout = 30000, polling = 'raf' } = {}) {
+  // Polled by time: animation frames do not always come to a headless Firefox's page.
+  waitForFunction(fn, arg, { timeout = 30000, polling = 50 } = {}) {
     return this.raw.waitForFunction(fn, { timeout, polling }, arg);
   }
 
