@@ -60,13 +60,19 @@ start_pulse() {
 
 cd "$here"
 node --test unit/
+# Every browser's suite runs, whatever an earlier one found; the run fails if any of them did.
+failed=()
 for browser in $browsers; do
   echo "== the browser suite in $browser"
-  [ "$browser" = firefox ] && start_pulse
+  if [ "$browser" = firefox ]; then start_pulse; fi
   started=$(date +%s)
   VEKA_BROWSER=$browser VEKA_SITE="$build/site" VEKA_WEB_ARTIFACTS="$build/test-artifacts" \
-    node --test --test-concurrency=1 e2e/
+    node --test --test-concurrency=1 e2e/ || failed+=("$browser")
   echo "figure: the browser suite in $browser (s): $(( $(date +%s) - started ))"
 done
 echo "screenshots: $build/test-artifacts"
 bash "$here/audio/run.sh" "$build/audio-tests"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "tests/web/run.sh: the browser suite failed in: ${failed[*]}" >&2
+  exit 1
+fi

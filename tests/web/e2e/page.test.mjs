@@ -3,32 +3,23 @@
 // and what the live region says (a menu drawn anew, a lesson's answer, a code test's echo and
 // end), and the question before a sending is lost to a reload.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  isChromium, launchBrowser, openPage, serveSite, startToMainMenu, waitForScreenText, waitForText,
+  isChromium, launchBrowser, openPage, sharePage, startToMainMenu, waitForScreenText, waitForText,
 } from '../lib/harness.mjs';
 
-let site;
-let browser;
 let page;
 let problems;
 
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-  ({ page, problems } = await openPage(browser, site.url));
+const shared = sharePage({}, async (opened) => {
+  ({ page, problems } = opened);
   await page.evaluate(() => {
     window.heard = [];
     new MutationObserver(() => window.heard.push(document.getElementById('announce').textContent))
       .observe(document.getElementById('announce'), { subtree: true, childList: true, characterData: true });
   });
   await startToMainMenu(page);
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 const focused = () => page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
@@ -167,7 +158,7 @@ test('a code test is heard letter by letter and its end; a lesson answer is hear
 test('on a page that is not secure the notice says why there is no sound', async () => {
   const insecure = await launchBrowser({ loopbackHost: 'veka-test.example' });
   try {
-    const { page: plain, problems: plainProblems } = await openPage(insecure, `http://veka-test.example:${site.port}/`);
+    const { page: plain, problems: plainProblems } = await openPage(insecure, `http://veka-test.example:${shared.site.port}/`);
     assert.equal(await plain.evaluate(() => window.isSecureContext), false);
     await startToMainMenu(plain);
     assert.equal(await plain.textContent('#notice'),

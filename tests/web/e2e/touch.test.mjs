@@ -4,35 +4,24 @@
 // sideways beside them. Screenshots of both go to the test artifacts.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { keyedSpans, measureEdges, timeline } from '../audio/tone_grid.mjs';
-import {
-  holdTouch, kArtifacts, launchBrowser, openPage, serveSite, waitForScreenText, waitForText,
-} from '../lib/harness.mjs';
+import { holdTouch, kArtifacts, sharePage, waitForScreenText, waitForText } from '../lib/harness.mjs';
 import { kTickSeconds, startCapture, stopCapture } from '../lib/sound.mjs';
 
 const kRampSeconds = 0.005;
 
-let site;
-let browser;
 let page;
 let problems;
 
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-  ({ page, problems } = await openPage(browser, site.url, { width: 390, height: 844, scale: 3, touch: true }));
+sharePage({ width: 390, height: 844, scale: 3, touch: true }, async (opened) => {
+  ({ page, problems } = opened);
   // Any key from a keyboard would make this no phone.
   await page.evaluate(() => {
     window.keyboardKeys = 0;
     window.addEventListener('keydown', (event) => { if (event.isTrusted) ++window.keyboardKeys; }, true);
   });
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 const softKey = (name) => `#soft-keys button[data-key="${name}"]`;
@@ -53,12 +42,18 @@ function edgesOf(run) {
   return measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
 }
 
-// Both boxes inside the window and apart: `a` above `b` (upright) or left of it (sideways).
-async function layout() {
-  return page.evaluate(() => {
+// The screen and the keys inside the window and apart, the screen above the keys and as wide as
+// the window (upright) or beside them and as tall as the window (sideways); a screenshot of it.
+async function checkLayout(screenshot, upright) {
+  const { screen, keys, width, height } = await page.evaluate(() => {
     const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
     return { screen: box('#screen'), keys: box('#soft-keys'), width: innerWidth, height: innerHeight };
   });
+  const seen = JSON.stringify({ screen, keys, width, height });
+  if (upright) assert.ok(screen.bottom <= keys.top && screen.width >= 0.9 * width, seen);
+  else assert.ok(screen.right <= keys.left && screen.height >= 0.85 * height, seen);
+  assert.ok(screen.right <= width && keys.right <= width && keys.bottom <= height, seen);
+  await page.screenshot({ path: join(kArtifacts, screenshot) });
 }
 
 test('upright, taps and the page keys take the program from Start into a lesson', async () => {
@@ -69,11 +64,7 @@ test('upright, taps and the page keys take the program from Start into a lesson'
   await page.tap('#screen');
   await waitForText(page, 3, 25, 'Telvanor Menu');
 
-  const upright = await layout();
-  assert.ok(upright.screen.bottom <= upright.keys.top, JSON.stringify(upright));
-  assert.ok(upright.screen.right <= upright.width && upright.keys.bottom <= upright.height, JSON.stringify(upright));
-  assert.ok(upright.screen.width >= 0.9 * upright.width, 'the screen fills the width');
-  await page.screenshot({ path: join(kArtifacts, 'phone-upright.png') });
+  await checkLayout('phone-upright.png', true);
 
   await type('3');
   await waitForScreenText(page, 'Lesson #3 (ETIMSOH)');
@@ -124,11 +115,7 @@ test('keyboard sending from the field sounds one dit per E; the button held 1 s 
 test('sideways, the keys stand beside the screen and everything fits', async () => {
   await page.setViewportSize({ width: 844, height: 390 });
   await page.waitForTimeout(300);
-  const sideways = await layout();
-  assert.ok(sideways.screen.right <= sideways.keys.left, JSON.stringify(sideways));
-  assert.ok(sideways.keys.right <= sideways.width && sideways.keys.bottom <= sideways.height, JSON.stringify(sideways));
-  assert.ok(sideways.screen.height >= 0.85 * sideways.height, 'the screen fills the height');
-  await page.screenshot({ path: join(kArtifacts, 'phone-sideways.png') });
+  await checkLayout('phone-sideways.png', false);
   // Still the program's: Escape and a digit from the page's keys give F1 (the main menu's help).
   await type('0');
   await waitForText(page, 3, 25, 'Telvanor Menu');

@@ -8,6 +8,8 @@ import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { after, before } from 'node:test';
+
 import { chromium } from 'playwright-core';
 
 import { launchFirefox } from './firefox.mjs';
@@ -180,4 +182,21 @@ export async function holdTouch(page, x, y, ms) {
   await page.waitForTimeout(ms);
   await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await session.detach();
+}
+
+// The before and after hooks of a test file whose tests share one page: the site served, the
+// browser started, the page opened with `options` (as openPage takes them) and handed to
+// `setup` with its problems. Gives { site, browser }, filled in before the first test.
+export function sharePage(options, setup) {
+  const shared = {};
+  before(async () => {
+    shared.site = await serveSite();
+    shared.browser = await launchBrowser();
+    await setup(await openPage(shared.browser, shared.site.url, options));
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.site?.close();
+  });
+  return shared;
 }
