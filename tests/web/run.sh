@@ -43,14 +43,15 @@ start_pulse() {
   mkdir -p "$dir/runtime" "$dir/home"
   chmod 700 "$dir/runtime"
   printf 'autospawn = no\n' >"$dir/client.conf"
-  export PULSE_SERVER=unix:$dir/runtime/pulse/native PULSE_CLIENTCONFIG=$dir/client.conf
+  # Only Firefox's suite is given this server: the other tests keep the machine's own setting.
+  pulse_env=(PULSE_SERVER="unix:$dir/runtime/pulse/native" PULSE_CLIENTCONFIG="$dir/client.conf")
   XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime/pulse HOME=$dir/home \
     pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --use-pid-file=no \
     --log-target="file:$dir/server.log" -L "module-native-protocol-unix auth-anonymous=1" \
     -L "module-null-sink sink_name=veka_web rate=48000 norewinds=1" >"$dir/server.out" 2>&1 &
   pulse_pid=$!
   for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && return 0
+    env "${pulse_env[@]}" pactl info >/dev/null 2>&1 && return 0
     sleep 0.05
   done
   echo "tests/web/run.sh: the private sound server did not start" >&2
@@ -64,11 +65,14 @@ node --test unit/
 failed=()
 for browser in $browsers; do
   echo "== the browser suite in $browser"
+  pulse_env=()
   if [ "$browser" = firefox ]; then start_pulse; fi
   started=$(date +%s)
-  VEKA_BROWSER=$browser VEKA_SITE="$build/site" VEKA_WEB_ARTIFACTS="$build/test-artifacts" \
+  env "${pulse_env[@]}" VEKA_BROWSER="$browser" VEKA_SITE="$build/site" VEKA_WEB_ARTIFACTS="$build/test-artifacts" \
     node --test --test-concurrency=1 e2e/ || failed+=("$browser")
   echo "figure: the browser suite in $browser (s): $(( $(date +%s) - started ))"
+  stop_pulse
+  pulse_pid=
 done
 echo "screenshots: $build/test-artifacts"
 bash "$here/audio/run.sh" "$build/audio-tests"
