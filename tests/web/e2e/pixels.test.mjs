@@ -79,7 +79,23 @@ function drawEveryCharacter({ colors, characters }) {
   const rows = Array.from(document.querySelectorAll('#mirror > div'), (d) => d.textContent);
   const expectedRows = Array.from({ length: 25 }, (_, r) =>
     Array.from({ length: 80 }, (_, c) => view.characters[video[2 * (r * 80 + c)]]).join(''));
+  // The text layer's rows lie over the rows of cells, their text as wide as the screen (device
+  // pixels, within one).
+  const misplaced = [];
+  Array.from(document.querySelectorAll('#mirror > div')).forEach((row, r) => {
+    const range = document.createRange();
+    range.selectNodeContents(row);
+    const text = range.getBoundingClientRect();
+    const box = row.getBoundingClientRect();
+    const [top, bottom] = [box.top, box.bottom].map((y) => (y - rect.top) * ratio);
+    const [near, far] = [text.left, text.right].map((x) => (x - rect.left) * ratio);
+    const off = [top - view.ys[r], bottom - view.ys[r + 1], near, far - width];
+    if (off.some((d) => Math.abs(d) > 1)) {
+      misplaced.push(`row ${r + 1} off by ${off.map((d) => d.toFixed(1)).join(' ')}`);
+    }
+  });
   return {
+    misplaced,
     placed: [...placed], lit, ratio, width, height, rowsMatch: rows.every((t, r) => t === expectedRows[r]),
     device: { left: rect.left * ratio, top: rect.top * ratio, width: rect.width * ratio, height: rect.height * ratio },
   };
@@ -133,6 +149,7 @@ test('every character draws inside its own cell, on whole device pixels, at ever
       if (code === undefined && count > 0) faults.push(`${size}: ${count} lit pixels in blank cell ${i}`);
     });
     if (!drawn.rowsMatch) faults.push(`${size}: the text layer differs from the drawing`);
+    if (drawn.misplaced.length > 0) faults.push(`${size}: text layer ${drawn.misplaced.slice(0, 3).join(', ')}`);
     const differing = await displayedDiffers(page);
     if (differing > 0) faults.push(`${size}: ${differing} device pixels on the display differ from the canvas`);
     assert.deepEqual(problems, [], size);

@@ -128,20 +128,24 @@ export class ScreenView {
     this.redrawAll();
   }
 
-  // The text layer's rows as tall as the cells, each squeezed to the screen's width.
+  // The text layer's rows over the rows of cells, each stretched to the screen's width as the
+  // browser lays its text out (which is not always as its canvas measures it).
   fitMirror(cssWidth, cssHeight) {
-    const rowHeight = cssHeight / kRows;
     const ratio = this.geometry.height / cssHeight;
-    const size = this.fit.size / ratio;
-    this.ctx.font = `${size}px ${kFontFamily}`;
-    const natural = this.ctx.measureText('M'.repeat(kColumns)).width;
     this.mirror.style.fontFamily = kFontFamily;
-    this.mirror.style.fontSize = `${size}px`;
-    this.mirror.style.lineHeight = `${rowHeight}px`;
-    for (const row of this.rows) {
-      row.style.height = `${rowHeight}px`;
-      row.style.transform = `scaleX(${cssWidth / natural})`;
-    }
+    this.mirror.style.fontSize = `${this.fit.size / ratio}px`;
+    this.rows.forEach((row, r) => {
+      const height = (this.ys[r + 1] - this.ys[r]) / ratio;
+      row.style.top = `${this.ys[r] / ratio}px`;
+      row.style.height = `${height}px`;
+      row.style.lineHeight = `${height}px`;
+      row.style.transform = 'none';
+    });
+    const range = document.createRange();
+    range.selectNodeContents(this.rows[0]);
+    const natural = range.getBoundingClientRect().width;
+    const scale = natural > 0 ? cssWidth / natural : 1;
+    for (const row of this.rows) row.style.transform = `scaleX(${scale})`;
   }
 
   paintSurround() {
