@@ -112,6 +112,27 @@ async function hearsNewMenu() {
   assert.doesNotMatch(heard, /[═║╔╗╚╝]/);
 }
 
+test('the browser still finds and copies the screen\'s text, a line a row', async () => {
+  await waitForScreenText(page, 'Advanced Training Menu');
+  const { found, copied } = await page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('mirror'));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    const text = getSelection().toString();
+    getSelection().removeAllRanges();
+    const match = window.find('Code Test - Random (Letters Only)');
+    getSelection().removeAllRanges();
+    document.getElementById('screen').focus();
+    return { found: match, copied: text.split('\n') };
+  });
+  assert.equal(found, true);
+  assert.ok(copied.length >= 25, `${copied.length} lines`);
+  const entry = copied.filter((line) => line.includes('1. Send Code From Keyboard'));
+  assert.equal(entry.length, 1, JSON.stringify(copied.slice(0, 12)));
+  assert.doesNotMatch(entry[0], /2\. Code Test/);
+});
+
 test('a code test is heard letter by letter and its end; a lesson answer is heard', async () => {
   await takeHeard();
   await page.keyboard.press('2');

@@ -136,7 +136,6 @@ export class ScreenView {
     this.mirror.style.fontSize = `${this.fit.size / ratio}px`;
     this.rows.forEach((row, r) => {
       const height = (this.ys[r + 1] - this.ys[r]) / ratio;
-      row.style.top = `${this.ys[r] / ratio}px`;
       row.style.height = `${height}px`;
       row.style.lineHeight = `${height}px`;
       row.style.transform = 'none';
