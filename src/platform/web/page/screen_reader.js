@@ -25,7 +25,7 @@ export function newWords(before, after) {
 // the screen's own. `cells(row, column)` gives { code, bg }; `background` is the screen's.
 export function isHighlighted(text, cells, row, background) {
   for (let column = 1; column <= kColumns; ++column) {
-    if (text[column - 1].trim() === '' || wordsOf(text[column - 1]) === '') continue;
+    if (wordsOf(text[column - 1]) === '') continue;
     if (cells(row, column).bg !== background) return true;
   }
   return false;
