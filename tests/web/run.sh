@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The browser edition built as a user builds it, then tested: the page's own code in Node, the
 # whole program and the web machine's contract in headless Chromium (driven by the pinned
-# playwright-core of package-lock.json), and the sound module's own tests. Screenshots land in
-# BUILD/test-artifacts.
+# playwright-core of package-lock.json) and again in headless Firefox (firefox-esr, driven by the
+# pinned puppeteer-core over WebDriver BiDi, its sound going to a private sound server), and the
+# sound module's own tests. Screenshots land in BUILD/test-artifacts (Firefox's in firefox/).
 #   tests/web/run.sh [build folder]    (default: build-web)
+#   VEKA_BROWSERS="chromium" tests/web/run.sh    the browsers to run the suite in
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
 
-for tool in emcmake chromium node npm sox multimon-ng; do
+browsers=${VEKA_BROWSERS:-chromium firefox}
+tools=(emcmake chromium node npm sox multimon-ng)
+case " $browsers " in *" firefox "*) tools+=(firefox-esr pulseaudio pactl) ;; esac
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "tests/web/run.sh: $tool is missing (bash scripts/install-deps.sh test installs it)" >&2
     exit 1
@@ -25,8 +30,53 @@ if ! cmp -s "$here/package-lock.json" "$here/node_modules/.package-lock.json" 2>
   npm ci --prefix "$here" --no-audit --no-fund --loglevel=error >/dev/null
 fi
 
+# Firefox plays its sound to a sound server of its own, private to this run: a null sink at 48 kHz
+# (the sound module's tap captures the samples, as in Chromium).
+pulse_pid=
+stop_pulse() {
+  if [ -n "$pulse_pid" ]; then kill "$pulse_pid" 2>/dev/null || true; wait "$pulse_pid" 2>/dev/null || true; fi
+}
+trap stop_pulse EXIT
+start_pulse() {
+  local dir=$build/pulse
+  rm -rf "$dir"
+  mkdir -p "$dir/runtime" "$dir/home"
+  chmod 700 "$dir/runtime"
+  printf 'autospawn = no\n' >"$dir/client.conf"
+  # Only Firefox's suite is given this server: the other tests keep the machine's own setting.
+  pulse_env=(PULSE_SERVER="unix:$dir/runtime/pulse/native" PULSE_CLIENTCONFIG="$dir/client.conf")
+  XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime/pulse HOME=$dir/home \
+    pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --use-pid-file=no \
+    --log-target="file:$dir/server.log" -L "module-native-protocol-unix auth-anonymous=1" \
+    -L "module-null-sink sink_name=veka_web rate=48000 norewinds=1" >"$dir/server.out" 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 100); do
+    env "${pulse_env[@]}" pactl info >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "tests/web/run.sh: the private sound server did not start" >&2
+  cat "$dir/server.out" >&2
+  return 1
+}
+
 cd "$here"
 node --test unit/
-VEKA_SITE="$build/site" VEKA_WEB_ARTIFACTS="$build/test-artifacts" node --test --test-concurrency=1 e2e/
+# Every browser's suite runs, whatever an earlier one found; the run fails if any of them did.
+failed=()
+for browser in $browsers; do
+  echo "== the browser suite in $browser"
+  pulse_env=()
+  if [ "$browser" = firefox ]; then start_pulse; fi
+  started=$(date +%s)
+  env "${pulse_env[@]}" VEKA_BROWSER="$browser" VEKA_SITE="$build/site" VEKA_WEB_ARTIFACTS="$build/test-artifacts" \
+    node --test --test-concurrency=1 e2e/ || failed+=("$browser")
+  echo "figure: the browser suite in $browser (s): $(( $(date +%s) - started ))"
+  stop_pulse
+  pulse_pid=
+done
 echo "screenshots: $build/test-artifacts"
 bash "$here/audio/run.sh" "$build/audio-tests"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "tests/web/run.sh: the browser suite failed in: ${failed[*]}" >&2
+  exit 1
+fi

@@ -52,7 +52,10 @@ async function paste(text) {
   await page.evaluate((t) => {
     const data = new DataTransfer();
     data.setData('text/plain', t);
-    window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    // Firefox gives a paste event made by a page an empty clipboard of its own: this one's is set.
+    const event = new ClipboardEvent('paste', { bubbles: true });
+    Object.defineProperty(event, 'clipboardData', { value: data });
+    window.dispatchEvent(event);
   }, text);
 }
 
@@ -77,7 +80,11 @@ test('a name the page does not hold gets a plain answer, and the test ends', asy
 test('a dropped file is listed by the page and sent by the test, line by line with its echo', async () => {
   await dropFile('Lesson one.txt', 'cq de\r\nVK 73\r\n');
   await page.waitForFunction(() => document.getElementById('file-list').textContent.includes('Lesson one.txt'));
-  assert.equal(await page.textContent('#file-list'), 'Lesson one.txt (14 bytes)');
+  assert.equal(await page.textContent('#file-list'),
+               "The page holds one text file: Lesson one.txt (14 bytes). Type a name at the program's prompt to use it.");
+  // No second count from the browser's own picker ("1 file", "No file chosen").
+  const bar = await page.evaluate(() => document.getElementById('bar').innerText);
+  assert.deepEqual(bar.match(/\b(?:no|one|\d+) (?:text )?files?\b/gi), ['one text file'], bar);
   await page.keyboard.press('4');
   await waitForText(page, 10, 10, 'Enter The Name Of The Ascii File To Send');
   // Pasted: the name and its line end arrive whole.

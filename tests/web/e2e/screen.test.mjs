@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  cellAt, cellPixels, kArtifacts, kSiteFolder, launchBrowser, openPage, rowText, screenText, serveSite, waitForScreenText,
+  cellAt, cellPixels, isChromium, kArtifacts, kSiteFolder, launchBrowser, openPage, rowText, screenText, serveSite, waitForScreenText,
   waitForText,
 } from '../lib/harness.mjs';
 import { startCapture, stopCapture } from '../lib/sound.mjs';
@@ -122,7 +122,9 @@ test('the main menu shows the time and date of the browser and its highlighted e
   await page.screenshot({ path: join(kArtifacts, 'main-menu.png') });
 });
 
-test('the page loads quickly, is small, and costs next to nothing while the main menu waits', async () => {
+// The browser's accounting of its processes is Chromium's own protocol; idle.test.mjs counts the
+// wakes in both browsers.
+test('the page loads quickly, is small, and costs next to nothing while the main menu waits', { skip: !isChromium }, async () => {
   const timings = await page.evaluate(() => window.vekaPage.timings);
   // The test gives the gesture as soon as the page is ready, as a quick user would.
   const toFirstScreen = timings.moduleReady + (timings.firstScreen - timings.gesture);
@@ -231,6 +233,17 @@ test('entry 0 ends the program; the page says so and starts it again on request'
   assert.equal(await page.textContent('#curtain-text'), 'VEKA has ended.');
   assert.equal(await page.textContent('#curtain-button'), 'Start again');
   assert.equal((await screenText(page)).join('').trim(), '');
+  // Cleared in the menu's background colour: no grey bar is left where the entry was.
+  const left = await page.evaluate(() => {
+    const view = window.vekaPage.view;
+    const { data } = view.canvas.getContext('2d').getImageData(0, 0, view.canvas.width, view.canvas.height);
+    const colours = new Set();
+    for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    const backgrounds = new Set();
+    for (let r = 1; r <= 25; ++r) for (let c = 1; c <= 80; ++c) backgrounds.add(view.cellAt(r, c).bg);
+    return { colours: [...colours], backgrounds: [...backgrounds] };
+  });
+  assert.deepEqual(left, { colours: [0x0000aa], backgrounds: [1] });
 
   // With the program ended the canvas is the page's alone: every colour pair drawn exactly.
   const wrong = await page.evaluate(() => {

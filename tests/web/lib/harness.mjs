@@ -1,5 +1,6 @@
-// What every browser test needs: the built static folder served on localhost, headless Chromium,
-// and the page brought to the point where the program runs.
+// What every browser test needs: the built static folder served on localhost, a headless
+// browser (Chromium, or Firefox when VEKA_BROWSER=firefox), and the page brought to the point
+// where the program runs.
 
 import { execFileSync } from 'node:child_process';
 import { createReadStream, existsSync, statSync } from 'node:fs';
@@ -7,15 +8,26 @@ import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { after, before } from 'node:test';
+
 import { chromium } from 'playwright-core';
+
+import { launchFirefox } from './firefox.mjs';
+
+export const kBrowserName = process.env.VEKA_BROWSER ?? 'chromium';
+export const isChromium = kBrowserName === 'chromium';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 export const kSiteFolder = resolve(process.env.VEKA_SITE ?? join(here, '../../../build-web/site'));
-export const kArtifacts = resolve(process.env.VEKA_WEB_ARTIFACTS ?? join(here, '../../../build-web/test-artifacts'));
+// Screenshots: Chromium's in the folder, Firefox's in a folder of their own inside it.
+export const kArtifacts = join(resolve(process.env.VEKA_WEB_ARTIFACTS ?? join(here, '../../../build-web/test-artifacts')),
+                               isChromium ? '' : 'firefox');
+
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png', '.txt': 'text/plain',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the folder as any static host would: files only, nothing computed.
@@ -23,9 +35,14 @@ export async function serveSite(folder = kSiteFolder) {
   if (!existsSync(join(kSiteFolder, 'index.html'))) {
     throw new Error(`${kSiteFolder} has no index.html: build the web edition first`);
   }
+  let offline = false;
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
+    if (offline) {
+      request.socket.destroy();
+      return;
+    }
     if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
@@ -34,36 +51,57 @@ export async function serveSite(folder = kSiteFolder) {
     createReadStream(file).pipe(response);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  return { url: `http://localhost:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
+  return {
+    url: `http://localhost:${server.address().port}/`,
+    port: server.address().port,
+    // A server that drops every request, as a network that is gone.
+    setOffline: (value) => { offline = value; },
+    close: () => new Promise((done) => { server.closeAllConnections?.(); server.close(done); }),
+  };
 }
 
-function chromiumPath() {
-  if (process.env.VEKA_CHROMIUM) return process.env.VEKA_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+function browserPath() {
+  if (process.env.VEKA_CHROMIUM && isChromium) return process.env.VEKA_CHROMIUM;
+  const names = isChromium ? ['chromium', 'chromium-browser', 'google-chrome'] : ['firefox-esr', 'firefox'];
+  for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('no Chromium found on PATH (set VEKA_CHROMIUM)');
+  throw new Error(`no ${kBrowserName} found on PATH`);
 }
 
-export async function launchBrowser() {
+// `loopbackHost`: a host name that the browser finds on 127.0.0.1 (no other name server asked),
+// for a page that is not a secure context.
+export async function launchBrowser({ loopbackHost = null } = {}) {
+  if (!isChromium) {
+    return launchFirefox({
+      executablePath: browserPath(),
+      env: process.env,
+      prefs: loopbackHost ? { 'network.dns.localDomains': loopbackHost } : {},
+    });
+  }
+  const args = loopbackHost ? [`--host-resolver-rules=MAP ${loopbackHost} 127.0.0.1`] : [];
   return chromium.launch({
-    executablePath: chromiumPath(),
+    executablePath: browserPath(),
     headless: true,
     // The driver mutes the browser unless told not to; the tests capture the page's sound.
     ignoreDefaultArgs: ['--mute-audio'],
     args: ['--autoplay-policy=no-user-gesture-required', '--disable-gpu', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', ...args],
   });
 }
 
-// A page of 80x25 cells at a size that gives whole device pixels per cell.
+// A page in a window of `width` x `height` css pixels at `scale` device pixels each; `touch`
+// makes it a phone's (touch events, no keyboard as far as the page can tell).
 // `withoutSound`: as in a browser that has no audio worklets.
-export async function openPage(browser, url, { width = 1000, height = 820, withoutSound = false } = {}) {
-  const context = await browser.newContext({ viewport: { width, height } });
+export async function openPage(browser, url,
+                               { width = 1000, height = 820, scale = 1, touch = false, withoutSound = false } = {}) {
+  const context = await browser.newContext({
+    viewport: { width, height }, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch,
+  });
   const page = await context.newPage();
   if (withoutSound) await page.addInitScript(() => { delete window.AudioWorkletNode; });
   const problems = [];
@@ -129,4 +167,36 @@ export async function pressKeys(page, ...keys) {
 export async function waitForScreenText(page, text, timeout = 5000) {
   await page.waitForFunction((t) => Array.from(document.querySelectorAll('#mirror > div'), (d) => d.textContent).some((r) => r.includes(t)),
                              text, { timeout, polling: 20 });
+}
+
+// A finger on the page at (x, y) css pixels for `ms` milliseconds.
+export async function holdTouch(page, x, y, ms) {
+  if (!isChromium) {
+    await page.raw.touchscreen.touchStart(x, y);
+    await page.waitForTimeout(ms);
+    await page.raw.touchscreen.touchEnd();
+    return;
+  }
+  const session = await page.context().newCDPSession(page);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await page.waitForTimeout(ms);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await session.detach();
+}
+
+// The before and after hooks of a test file whose tests share one page: the site served, the
+// browser started, the page opened with `options` (as openPage takes them) and handed to
+// `setup` with its problems. Gives { site, browser }, filled in before the first test.
+export function sharePage(options, setup) {
+  const shared = {};
+  before(async () => {
+    shared.site = await serveSite();
+    shared.browser = await launchBrowser();
+    await setup(await openPage(shared.browser, shared.site.url, options));
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.site?.close();
+  });
+  return shared;
 }

@@ -19,8 +19,13 @@ const kShadeRows = { 0xB0: [0x22, 0x88], 0xB1: [0x55, 0xaa], 0xB2: [0xdd, 0x77] 
 const kShadeDotColumns = 8;
 const kShadeDotRows = 16;
 
+// The underscore as the PC's font had it: one dot thick on the third dot row from the bottom, so
+// that it stands inside its cell, on whole pixels, and a row of them joins into a line.
+const kUnderscore = 0x5f;
+const kUnderscoreDotRow = 13;
+
 export function isDrawnAsShape(code) {
-  return code in kArms || code in kShadeRows || (code >= 0xdb && code <= 0xdf);
+  return code in kArms || code in kShadeRows || (code >= 0xdb && code <= 0xdf) || code === kUnderscore;
 }
 
 // Where the lines of a cell lie along one axis: the single line and the two of a double line,
@@ -106,6 +111,12 @@ export function drawShape(ctx, code, x, y, width, height) {
     case 0xdd: ctx.fillRect(x, y, halfWidth, height); return;
     case 0xde: ctx.fillRect(x + halfWidth, y, width - halfWidth, height); return;
     case 0xdf: ctx.fillRect(x, y, width, halfHeight); return;
+    case kUnderscore: {
+      const thickness = Math.max(1, Math.round(height / kShadeDotRows));
+      ctx.fillRect(x, y + Math.min(height - thickness, Math.round((kUnderscoreDotRow * height) / kShadeDotRows)),
+                   width, thickness);
+      return;
+    }
     default: break;
   }
   const rows = kShadeRows[code];

@@ -1,8 +1,11 @@
 // What the web machine calls (page_bridge.cpp, through Module.vekaPage): the page's screen, keys,
 // sound and files, each kept by a module of its own. `audio` gives the sound module once it is
-// open; `onPresent` and `onTone` let the page look on.
+// open; `onPresent`, `onTone` and `onWaitForUser` (a wait for a key with no end) let the page
+// look on.
 
-export function machineBridge({ view, keyboard, shelf, audio, onPresent = () => {}, onTone = () => {} }) {
+export function machineBridge({
+  view, keyboard, shelf, audio, onPresent = () => {}, onTone = () => {}, onWaitForUser = () => {},
+}) {
   return {
     setLook(palette, characters) {
       view.setPalette(palette);
@@ -13,7 +16,10 @@ export function machineBridge({ view, keyboard, shelf, audio, onPresent = () => 
       onPresent();
     },
     takeKeys: (records) => keyboard.take(records),
-    waitForKey: (milliseconds) => keyboard.waitForKey(milliseconds),
+    waitForKey(milliseconds) {
+      if (milliseconds < 0) onWaitForUser();
+      return keyboard.waitForKey(milliseconds);
+    },
     // Whole milliseconds, rounded up, so a delay never ends early.
     sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, Math.ceil(milliseconds))),
     async tone(frequency, units) {

@@ -3,22 +3,20 @@
 // and copy, and tests read what the screen shows.
 
 import { drawShape, isDrawnAsShape } from './box_glyphs.js';
+import { fitFont, kFontFamily, placeGlyph } from './glyph_fit.js';
+import { kColumns, kRows, screenGeometry } from './screen_geometry.js';
 
-export const kColumns = 80;
-export const kRows = 25;
+export { kColumns, kRows };
 const kCells = kColumns * kRows;
-// The PC showed its 80x25 cells on a 4:3 monitor.
-const kAspect = 4 / 3;
-// How much of the surround the screen fills, at most, in either direction.
-const kFill = 0.96;
-const kFontFamily = '"DejaVu Sans Mono", Menlo, Consolas, "Liberation Mono", monospace';
 // The cursor is the PC's: the two bottom dots of sixteen, blinking.
 const kCursorBlinkMs = 267;
 const kCursorDots = 2;
 const kDotRows = 16;
 
 export class ScreenView {
-  constructor({ canvas, mirror, surround }) {
+  // `onRows` hears of the rows whose text changed (their numbers from 1), after the change.
+  constructor({ canvas, mirror, surround, onRows = () => {} }) {
+    this.onRows = onRows;
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d', { alpha: false });
     this.mirror = mirror;
@@ -73,12 +71,24 @@ export class ScreenView {
     if (cursorShown) this.showCursor();
   }
 
-  // Blanks every cell, keeping its colours, as the program's last clearing of the screen would
-  // have shown (a program that ends has no wait left at which to show it).
+  // Clears the screen in its background colour (the one most of its cells have), as the
+  // program's last clearing of the screen would have shown: a program that ends has no wait left
+  // at which to show it, and a highlighted entry must not stay behind as a bar.
   blank() {
-    const video = this.video.slice();
-    for (let i = 0; i < kCells; ++i) video[2 * i] = 0x20;
+    const background = this.background();
+    const video = new Uint8Array(kCells * 2);
+    for (let i = 0; i < kCells; ++i) {
+      video[2 * i] = 0x20;
+      video[2 * i + 1] = (background << 4) | 0x07;
+    }
     this.present(video, this.border, 1, 1, false);
+  }
+
+  // The screen's background colour: the one most of its cells have.
+  background() {
+    const counts = new Array(8).fill(0);
+    for (let i = 0; i < kCells; ++i) ++counts[(this.video[2 * i + 1] >> 4) & 0x07];
+    return counts.indexOf(Math.max(...counts));
   }
 
   // What a cell holds: its code page 437 code and colours (row and column from 1).
@@ -94,58 +104,47 @@ export class ScreenView {
     return { x, y, width: this.xs[column] - x, height: this.ys[row] - y };
   }
 
-  // The largest 4:3 screen that fits the surround with a rim of border colour round it.
+  // The largest 4:3 screen of whole cells that fits the surround with a rim of border colour
+  // round it, on whole device pixels.
   resize() {
     const room = this.surround.getBoundingClientRect();
-    const cssWidth = Math.max(kColumns, Math.min(room.width * kFill, room.height * kFill * kAspect));
-    const cssHeight = cssWidth / kAspect;
-    const screen = this.canvas.parentElement;
-    screen.style.width = `${cssWidth}px`;
-    screen.style.height = `${cssHeight}px`;
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(cssWidth * ratio);
-    const height = Math.round(cssHeight * ratio);
+    const geometry = screenGeometry(room, ratio);
+    const screen = this.canvas.parentElement;
+    screen.style.width = `${geometry.css.width}px`;
+    screen.style.height = `${geometry.css.height}px`;
+    screen.style.left = `${geometry.css.left}px`;
+    screen.style.top = `${geometry.css.top}px`;
+    const { width, height } = geometry;
     if (width === this.canvas.width && height === this.canvas.height && this.xs) return;
+    this.geometry = geometry;
     this.canvas.width = width;
     this.canvas.height = height;
-    // Cell edges on whole device pixels, so neighbours share an edge and nothing shows between.
-    this.xs = Array.from({ length: kColumns + 1 }, (_, i) => Math.round((i * width) / kColumns));
-    this.ys = Array.from({ length: kRows + 1 }, (_, i) => Math.round((i * height) / kRows));
-    this.fitFont(height / kRows, width / kColumns);
-    this.fitMirror(cssWidth, cssHeight);
+    ({ xs: this.xs, ys: this.ys } = geometry);
+    // Cells differ by a pixel at most; the font is fitted to the smallest.
+    this.fit = fitFont(this.ctx, Math.floor(width / kColumns), Math.floor(height / kRows));
+    this.places = new Map();
+    this.fitMirror(geometry.css.width, geometry.css.height);
     this.redrawAll();
   }
 
-  // A font size whose ascent and descent fill the cell's height, squeezed to the cell's width
-  // as the PC's tall, narrow letters were.
-  fitFont(cellHeight, cellWidth) {
-    const ctx = this.ctx;
-    ctx.font = `100px ${kFontFamily}`;
-    const probe = ctx.measureText('M');
-    const ascent = probe.fontBoundingBoxAscent ?? 80;
-    const descent = probe.fontBoundingBoxDescent ?? 20;
-    const size = (100 * cellHeight) / (ascent + descent);
-    this.font = `${size}px ${kFontFamily}`;
-    this.baseline = (ascent * size) / 100;
-    this.squeeze = Math.min(1, cellWidth / ((probe.width * size) / 100));
-  }
-
+  // The text layer's rows over the rows of cells, each stretched to the screen's width as the
+  // browser lays its text out (which is not always as its canvas measures it).
   fitMirror(cssWidth, cssHeight) {
-    const rowHeight = cssHeight / kRows;
-    const ctx = this.ctx;
-    ctx.font = `100px ${kFontFamily}`;
-    const probe = ctx.measureText('M');
-    const ascent = probe.fontBoundingBoxAscent ?? 80;
-    const descent = probe.fontBoundingBoxDescent ?? 20;
-    const size = (100 * rowHeight) / (ascent + descent);
-    const natural = ((probe.width * size) / 100) * kColumns;
+    const ratio = this.geometry.height / cssHeight;
     this.mirror.style.fontFamily = kFontFamily;
-    this.mirror.style.fontSize = `${size}px`;
-    this.mirror.style.lineHeight = `${rowHeight}px`;
-    for (const row of this.rows) {
-      row.style.height = `${rowHeight}px`;
-      row.style.transform = `scaleX(${cssWidth / natural})`;
-    }
+    this.mirror.style.fontSize = `${this.fit.size / ratio}px`;
+    this.rows.forEach((row, r) => {
+      const height = (this.ys[r + 1] - this.ys[r]) / ratio;
+      row.style.height = `${height}px`;
+      row.style.lineHeight = `${height}px`;
+      row.style.transform = 'none';
+    });
+    const range = document.createRange();
+    range.selectNodeContents(this.rows[0]);
+    const natural = range.getBoundingClientRect().width;
+    const scale = natural > 0 ? cssWidth / natural : 1;
+    for (const row of this.rows) row.style.transform = `scaleX(${scale})`;
   }
 
   paintSurround() {
@@ -184,28 +183,35 @@ export class ScreenView {
       return;
     }
     const character = this.characters[code];
-    if (character === ' ' || character === '\u00a0') return;
+    if (character.trim() === '') return;
+    const key = `${character}${width}x${height}`;
+    let place = this.places.get(key);
+    if (place === undefined) {
+      place = placeGlyph(ctx, character, width, height, this.fit);
+      this.places.set(key, place);
+    }
+    const [scaleX, scaleY, dx, dy] = place;
     ctx.save();
-    ctx.beginPath();
-    ctx.rect(x, y, width, height);
-    ctx.clip();
-    ctx.font = this.font;
-    ctx.textAlign = 'center';
+    ctx.font = this.fit.font;
+    ctx.textAlign = 'left';
     ctx.textBaseline = 'alphabetic';
-    ctx.setTransform(this.squeeze, 0, 0, 1, x + width / 2, y + this.baseline);
+    ctx.setTransform(scaleX, 0, 0, scaleY, x + dx, y + dy);
     ctx.fillText(character, 0, 0);
     ctx.restore();
   }
 
   updateMirror() {
+    const changed = [];
     for (let r = 0; r < kRows; ++r) {
       let text = '';
       for (let c = 0; c < kColumns; ++c) text += this.characters[this.video[(r * kColumns + c) * 2]];
       if (text !== this.mirrorText[r]) {
         this.mirrorText[r] = text;
         this.rows[r].textContent = text;
+        changed.push(r + 1);
       }
     }
+    if (changed.length > 0) this.onRows(changed);
   }
 
   startOrStopBlink() {

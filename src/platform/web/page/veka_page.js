@@ -1,24 +1,35 @@
 // The page around the program: it loads the program, asks for the gesture that lets the browser
 // start sound, hands the program the screen, keys, sound and files (Module.vekaPage, used by
-// page_bridge.cpp), and offers a new start when the program has ended.
+// page_bridge.cpp), and offers a new start when the program has ended. Keys go to the program
+// while the screen has the focus; Ctrl+M moves the focus to the page's own controls and back.
 
 import createVeka from './veka.js';
 import { FileShelf } from './file_shelf.js';
 import { Keyboard } from './keyboard.js';
 import { machineBridge } from './machine_bridge.js';
+import { ScreenReader } from './screen_reader.js';
 import { ScreenView } from './screen_view.js';
+import { SoftKeys } from './soft_keys.js';
 import { VekaAudio } from './veka_audio.js';
 
 const $ = (id) => document.getElementById(id);
 const kModifierKeys = ['Alt', 'AltGraph', 'Control', 'Shift', 'Meta'];
+const kInsecureNotice = 'Sound needs a secure page (https or localhost); VEKA runs silently with the same timing.';
 
-const view = new ScreenView({ canvas: $('canvas'), mirror: $('mirror'), surround: $('surround') });
+let reader = null;
+const view = new ScreenView({
+  canvas: $('canvas'), mirror: $('mirror'), surround: $('surround'),
+  onRows: (changed) => reader?.update(changed, view.mirrorText, (r, c) => view.cellAt(r, c), view.background()),
+});
+reader = new ScreenReader(view.rows, $('announce'));
 const keyboard = new Keyboard();
 const shelf = new FileShelf(showFiles);
 // Milliseconds since the page began to load, for the figures a test reads.
 const timings = { moduleReady: null, gesture: null, firstScreen: null, runs: 0 };
 let audio = null;
 let running = false;
+// A tone since the program last waited for the learner: a test or a sending is under way.
+let sounding = false;
 
 const page = machineBridge({
   view,
@@ -28,22 +39,33 @@ const page = machineBridge({
   onPresent: () => {
     if (timings.firstScreen === null) timings.firstScreen = performance.now();
   },
-  onTone: showAudioNotice,
+  onTone: () => {
+    sounding = true;
+    showAudioNotice();
+  },
+  onWaitForUser: () => { sounding = false; },
 });
+new SoftKeys({ keyboard, panel: $('soft-keys'), screen: $('screen'), running: () => running });
 
+// The one place that says which files the page holds.
 function showFiles(files) {
-  const list = $('file-list');
   if (files.length === 0) return;
-  list.textContent = files
-    .map((f) => (f.problem ? `${f.name} (${f.problem}, cannot be read)` : `${f.name} (${f.size} bytes)`))
-    .join(', ');
+  const count = files.length === 1 ? 'one text file' : `${files.length} text files`;
+  const each = files.map((f) => (f.problem ? `${f.name} (${f.problem}: it cannot be read)` : `${f.name} (${f.size} bytes)`));
+  $('file-list').textContent = `The page holds ${count}: ${each.join(', ')}. Type a name at the program's prompt to use it.`;
 }
 
 function showAudioNotice() {
-  const notice = audio?.takeNotice() ?? '';
+  const told = audio?.takeNotice() ?? '';
+  // Without a secure page a browser gives no audio worklets at all: say why in plain words.
+  const notice = told !== '' && !window.isSecureContext ? kInsecureNotice : told;
   if (notice === '') return;
   $('notice').textContent = notice;
   $('notice').hidden = false;
+}
+
+function showTouchKeys() {
+  document.body.classList.add('touch');
 }
 
 // Shows the curtain until a click or a key (not Escape, which gives a browser no permission to
@@ -76,18 +98,50 @@ function awaitGesture(text, buttonLabel) {
   });
 }
 
+// The page's own controls (the file picker, the help, the touch keys) keep their keys.
+function onPageControl(event) {
+  return event.target instanceof Element && event.target.closest('#bar, #soft-keys') !== null;
+}
+
+function isFocusKey(event) {
+  return event.ctrlKey && !event.altKey && !event.metaKey && event.code === 'KeyM';
+}
+
+function toggleFocus() {
+  if (document.activeElement?.closest('#bar, #soft-keys')) $('screen').focus();
+  else $('file-input').focus();
+}
+
+// While a test or sending is under way, closing or reloading the page asks first. A test sends
+// tone after tone and only looks for keys in between; every screen that waits for the learner
+// (a menu, a prompt, the title's last line) waits without end, and then nothing is lost.
+function isBusy() {
+  return running && sounding;
+}
+
 function listen() {
   window.addEventListener('keydown', (event) => {
-    if (running && keyboard.keyDown(event)) event.preventDefault();
+    if (isFocusKey(event)) {
+      event.preventDefault();
+      if (!event.repeat) toggleFocus();
+      return;
+    }
+    if (running && !onPageControl(event) && keyboard.keyDown(event)) event.preventDefault();
   });
   window.addEventListener('keyup', (event) => {
-    if (running && keyboard.keyUp(event)) event.preventDefault();
+    if (running && keyboard.keyUp(event) && !onPageControl(event)) event.preventDefault();
   });
   window.addEventListener('paste', (event) => {
-    if (!running) return;
+    if (!running || onPageControl(event)) return;
     event.preventDefault();
     keyboard.paste(event.clipboardData?.getData('text/plain') ?? '');
   });
+  window.addEventListener('beforeunload', (event) => {
+    if (!isBusy()) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  window.addEventListener('touchstart', showTouchKeys, { once: true, passive: true });
   window.addEventListener('blur', () => keyboard.releaseAll());
   document.addEventListener('visibilitychange', () => keyboard.releaseAll());
   $('file-input').addEventListener('change', (event) => shelf.add(event.target.files));
@@ -104,7 +158,11 @@ function listen() {
 }
 
 async function main() {
-  window.vekaPage = { view, keyboard, shelf, timings, audio: () => audio };
+  window.vekaPage = { view, keyboard, shelf, timings, audio: () => audio, isBusy };
+  if (navigator.maxTouchPoints > 0 || window.matchMedia?.('(pointer: coarse)').matches) showTouchKeys();
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('service_worker.js').catch(() => {});
+  }
   listen();
   let module;
   try {
@@ -124,6 +182,7 @@ async function main() {
     showAudioNotice();
     keyboard.reset();
     running = true;
+    $('screen').focus();
     ++timings.runs;
     try {
       await module.ccall('veka_run', 'number', [], [], { async: true });
@@ -136,6 +195,7 @@ async function main() {
       return;
     }
     running = false;
+    sounding = false;
     audio.cut();
     view.blank();
     ended = true;
