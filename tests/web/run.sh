@@ -26,7 +26,7 @@ if ! cmp -s "$here/package-lock.json" "$here/node_modules/.package-lock.json" 2>
 fi
 
 cd "$here"
-node --test unit/
+VEKA_SITE="$build/site" node --test unit/
 VEKA_SITE="$build/site" VEKA_WEB_ARTIFACTS="$build/test-artifacts" node --test --test-concurrency=1 e2e/
 echo "screenshots: $build/test-artifacts"
 bash "$here/audio/run.sh" "$build/audio-tests"

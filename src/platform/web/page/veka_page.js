@@ -13,7 +13,7 @@ const $ = (id) => document.getElementById(id);
 const kModifierKeys = ['Alt', 'AltGraph', 'Control', 'Shift', 'Meta'];
 
 const view = new ScreenView({ canvas: $('canvas'), mirror: $('mirror'), surround: $('surround') });
-const keyboard = new Keyboard();
+const keyboard = new Keyboard({ onDropped: showNotice });
 const shelf = new FileShelf(showFiles);
 // Milliseconds since the page began to load, for the figures a test reads.
 const timings = { moduleReady: null, gesture: null, firstScreen: null, runs: 0 };
@@ -39,11 +39,14 @@ function showFiles(files) {
     .join(', ');
 }
 
-function showAudioNotice() {
-  const notice = audio?.takeNotice() ?? '';
+function showNotice(notice) {
   if (notice === '') return;
   $('notice').textContent = notice;
   $('notice').hidden = false;
+}
+
+function showAudioNotice() {
+  showNotice(audio?.takeNotice() ?? '');
 }
 
 // Shows the curtain until a click or a key (not Escape, which gives a browser no permission to
