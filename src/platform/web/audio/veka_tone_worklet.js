@@ -4,8 +4,8 @@
 //
 // Nothing can be fetched here: the page compiles the module and hands it over in
 // processorOptions.module. The port carries requests in and reports out:
-//   in:  {type: 'tone', id, frequency, units} | {type: 'cut'} | {type: 'capture', on} |
-//        {type: 'measure', frequency, quanta}
+//   in:  {type: 'tone', id, frequency, units, timelineFrame} | {type: 'cut', timelineFrame} |
+//        {type: 'capture', on} | {type: 'measure', frequency, quanta}
 //   out: {type: 'ready'}, {type: 'started', id, startFrame}, {type: 'alive'} while a tone waits,
 //        {type: 'quiet'} once nothing has sounded for a while,
 //        {type: 'failed', message} when the module cannot run, the answers to 'capture' and
@@ -13,7 +13,10 @@
 //        {type: 'block', at, samples} for every quantum and {type: 'command', command} for every
 //        request, at the frame it took effect.
 // Every report carries `frame`, the synth's frames rendered so far, and `contextFrame`, the same
-// moment on the context's clock.
+// moment on the context's clock. `timelineFrame` is the synth's frame where the page's timeline
+// puts a cut, or the start of the tone after it (null: none): a cut ends the tone there even if
+// its message arrives after that frame was rendered, and a silence after it starts back there, so
+// the gaps of sending do not grow by the messages' way across.
 
 // While a tone waits for the one before to end, the page hears from us this often, so that it
 // can tell a stopped audio thread from a long tone.
@@ -80,7 +83,6 @@ class VekaToneProcessor extends AudioWorkletProcessor {
     this.quietSoFar = 0;
     this.ready = false;
     this.lastStarted = 0;
-    this.startedNow = -1; // the frame a tone started on when its request found nothing sounding
     this.capturing = false;
   }
 
@@ -100,13 +102,11 @@ class VekaToneProcessor extends AudioWorkletProcessor {
     if (this.synth === 0) return;
     switch (message.type) {
       case 'tone':
-        this.wasm.veka_synth_queue(this.synth, message.id, message.frequency, message.units);
-        if (this.wasm.veka_synth_started_id(this.synth) === message.id) this.startedNow = this.frame();
+        this.wasm.veka_synth_queue(this.synth, message.id, message.frequency, message.units, message.timelineFrame ?? -1);
         if (this.capturing) this.post({ type: 'command', command: message });
         break;
       case 'cut':
-        this.wasm.veka_synth_cut(this.synth);
-        this.startedNow = -1;
+        this.wasm.veka_synth_cut(this.synth, message.timelineFrame ?? -1);
         if (this.capturing) this.post({ type: 'command', command: message });
         break;
       case 'capture':
@@ -133,9 +133,6 @@ class VekaToneProcessor extends AudioWorkletProcessor {
       this.contextOffset = currentFrame - this.frame();
       this.post({ type: 'ready' });
     }
-    // A waiting tone starts where the sounding one ends; look before rendering moves past it.
-    const waitingStart =
-      this.wasm.veka_synth_has_waiting(this.synth) === 1 ? this.wasm.veka_synth_current_end_frame(this.synth) : -1;
     const firstFrame = this.frame();
     for (let done = 0; done < frames; done += this.blockFrames) {
       const count = Math.min(this.blockFrames, frames - done);
@@ -152,15 +149,8 @@ class VekaToneProcessor extends AudioWorkletProcessor {
     const started = this.wasm.veka_synth_started_id(this.synth);
     if (started !== this.lastStarted) {
       this.lastStarted = started;
-      const frame = this.startedNow >= 0 ? this.startedNow : waitingStart;
-      this.startedNow = -1;
-      const known = frame >= 0;
-      this.post({
-        type: 'started',
-        id: started,
-        startFrame: known ? frame : null,
-        startContextFrame: known ? frame + this.contextOffset : null,
-      });
+      const frame = this.wasm.veka_synth_started_frame(this.synth);
+      this.post({ type: 'started', id: started, startFrame: frame, startContextFrame: frame + this.contextOffset });
     } else if (this.wasm.veka_synth_has_waiting(this.synth) === 1 && ++this.quantaSinceReport >= this.aliveQuanta) {
       this.post({ type: 'alive' });
     }

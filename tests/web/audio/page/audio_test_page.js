@@ -12,6 +12,8 @@ function open() {
   openedNow ??= VekaAudio.open({ sampleRate: 48000 }).then((opened) => {
     audio = opened;
     state.textContent = audio.hasSound ? 'sound' : 'silent';
+    // For a driver that must not touch the page before: its calls count as gestures.
+    console.info('veka-audio-opened');
   });
   return openedNow;
 }
@@ -38,8 +40,9 @@ function base64OfFloats(samples) {
 
 // Each step is one of {frequency, units} (a tone, awaited as the web machine awaits it),
 // {sleepMs} (real time with nothing requested), {cutAfterMs} (a cut that long after the last
-// tone started), {stopAudio: true} (the context stops for good, as when the device is lost) or
-// {noteState: true} (the context's state goes into the result's `states`).
+// tone started), {stopAudio: true} (the context closes, as when the device is lost),
+// {holdResumeMs} (the next resume of the context is that slow) or {noteState: true} (the
+// context's state goes into the result's `states`).
 async function play(steps, tailMs = 150) {
   await audio.startCapture();
   const states = [];
@@ -52,9 +55,16 @@ async function play(steps, tailMs = 150) {
       await sleep(step.cutAfterMs);
       audio.cut();
     } else if (step.stopAudio) {
-      // As when the device has gone: the context stops and never starts again.
-      await audio.context.suspend();
-      audio.context.resume = () => new Promise(() => {});
+      // As when the device has gone: the context closes.
+      await audio.context.close();
+    } else if (step.holdResumeMs !== undefined) {
+      // As a busy or waking output: the next resume of the context takes this long.
+      const context = audio.context;
+      const resume = context.resume.bind(context);
+      context.resume = () => {
+        delete context.resume;
+        return sleep(step.holdResumeMs).then(resume);
+      };
     } else {
       await audio.tone(step.frequency, step.units);
     }
