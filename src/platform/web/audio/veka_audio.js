@@ -25,6 +25,11 @@ const WATCH_EVERY_MS = 250;
 // A suspended context takes about 3 ms to start again. The tone that starts it waits this long
 // for it; past that, the timing goes on silently until the sound runs.
 const RESUME_GRACE_MS = 50;
+// The output's timestamp settles once the context has run this long: before, it was seen up to
+// 20 ms off the mapping it then keeps (while the output fills up, after a start or a resume).
+const STAMP_SETTLES_MS = 50;
+// A settled timestamp is there this long after that: the output renders every 10 ms or so.
+const STAMP_EVERY_MS = 12;
 // Beyond this the page's clock and the audio clock may have drifted apart by more than a sample
 // or so: a cut after so long a tone is placed by the context's output timestamp instead.
 const TIMELINE_HORIZON_MS = 10000;
@@ -221,11 +226,12 @@ export class VekaAudio {
     return this.frameHeardAt(now);
   }
 
-  // The context's output timestamp, once it speaks of the present run: just after a resume it
-  // gives none (a zero time), and while suspended one from before.
+  // The context's output timestamp, once it has settled in the present run: just after a start
+  // or a resume it gives none (a zero time) or one that is still moving, and while suspended one
+  // from before.
   outputStamp() {
     const stamp = this.context.getOutputTimestamp();
-    return stamp.performanceTime > this.runningSinceMs ? stamp : null;
+    return stamp.performanceTime > this.runningSinceMs + STAMP_SETTLES_MS ? stamp : null;
   }
 
   // The synth's frame the output plays at `ms` of the page's clock; null while the output
@@ -237,11 +243,25 @@ export class VekaAudio {
     return frame >= 0 ? frame : null;
   }
 
+  // Resolves once the synth's `frame` is heard. Just after a start or a resume the output's
+  // timestamp has not settled, and an estimate from the stated latency was seen 12 ms early
+  // (the output takes a while to start again): the tone is then let go no earlier than a settled
+  // timestamp says, a few milliseconds late rather than early.
+  untilHeard(frame, report) {
+    const settled = this.outputStamp();
+    if (settled !== null) return sleepUntil(this.stampedHeardAt(settled, frame));
+    return sleepUntil(this.runningSinceMs + STAMP_SETTLES_MS + STAMP_EVERY_MS).then(() => sleepUntil(this.heardAt(frame, report)));
+  }
+
+  stampedHeardAt(stamp, frame) {
+    return stamp.performanceTime + ((frame + this.contextOffset) / this.rate - stamp.contextTime) * 1000;
+  }
+
   // When the synth's `frame` is heard, on the page's clock. While the output cannot say, from
   // the worklet's `report` ({frame rendered, atMs heard of}) and the latency the context states.
   heardAt(frame, report) {
     const stamp = this.outputStamp();
-    if (stamp !== null) return stamp.performanceTime + ((frame + this.contextOffset) / this.rate - stamp.contextTime) * 1000;
+    if (stamp !== null) return this.stampedHeardAt(stamp, frame);
     const latency = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
     return report.atMs + ((frame - report.frame) / this.rate + latency) * 1000;
   }
@@ -303,8 +323,12 @@ export class VekaAudio {
     return request;
   }
 
+  // When the promise let the caller go, and when the output says the tone's first frame was heard.
   noteStart(request) {
     request.startedMs = performance.now();
+    const start = this.capture?.starts.findLast((s) => s.id === request.id);
+    const stamp = start && !this.silent ? this.outputStamp() : null;
+    if (stamp) request.heardMs = this.stampedHeardAt(stamp, start.frame);
   }
 
   expect(type) {
@@ -353,7 +377,7 @@ export class VekaAudio {
         continue;
       }
       const report = { frame: message.frame, atMs: this.lastHeardMs };
-      sleepUntil(this.heardAt(message.startFrame, report)).then(() => {
+      this.untilHeard(message.startFrame, report).then(() => {
         this.lastStart = { frame: message.startFrame, units, atMs: performance.now() };
         request.resolve();
       });

@@ -40,6 +40,9 @@ function useWorker() {
   return typeof Worker === 'function' && typeof Blob === 'function' && timerWorker() !== false;
 }
 
+// A worker takes about 10 ms to start: started with the page, so that the first wait is on time.
+if (typeof Worker === 'function' && typeof Blob === 'function') timerWorker();
+
 // setTimeout and clearTimeout with a worker behind them.
 export const steadyTimers = {
   setTimeout(callback, ms) {

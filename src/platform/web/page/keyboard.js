@@ -7,6 +7,7 @@ import {
   kModifierBits, kRecordAlt, kRecordCharacter, kRecordCtrl, kRecordCursorKey, kRecordFunctionKey, kRecordShift,
   kTab, kTypedKeys,
 } from './veka_rules.js';
+import { steadyTimers } from './veka_clock.js';
 
 export const kCharacter = kRecordCharacter;
 export const kFunctionKey = kRecordFunctionKey;
@@ -131,11 +132,12 @@ class RecordRing {
 }
 
 export class Keyboard {
-  // `clock` gives milliseconds (performance.now); `timers` are setTimeout and clearTimeout;
+  // `clock` gives milliseconds (performance.now); `timers` are setTimeout and clearTimeout (a
+  // worker's, which keep their time in a hidden tab);
   // `onDropped` is told, in plain words, when a paste did not fit.
   constructor({
     clock = () => performance.now(),
-    timers = { setTimeout: (f, ms) => setTimeout(f, ms), clearTimeout: (t) => clearTimeout(t) },
+    timers = steadyTimers,
     onDropped = () => {},
   } = {}) {
     this.clock = clock;

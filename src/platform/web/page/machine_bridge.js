@@ -2,6 +2,8 @@
 // sound and files, each kept by a module of its own. `audio` gives the sound module once it is
 // open; `onPresent` and `onTone` let the page look on.
 
+import { sleepFor } from './veka_clock.js';
+
 export function machineBridge({ view, keyboard, shelf, audio, onPresent = () => {}, onTone = () => {} }) {
   return {
     setLook(palette, characters) {
@@ -14,8 +16,8 @@ export function machineBridge({ view, keyboard, shelf, audio, onPresent = () => 
     },
     takeKeys: (records) => keyboard.take(records),
     waitForKey: (milliseconds) => keyboard.waitForKey(milliseconds),
-    // Whole milliseconds, rounded up, so a delay never ends early.
-    sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, Math.ceil(milliseconds))),
+    // Never early, and on time in a hidden tab too.
+    sleep: (milliseconds) => sleepFor(milliseconds),
     async tone(frequency, units) {
       await audio().tone(frequency, units);
       onTone();
