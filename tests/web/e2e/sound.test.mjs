@@ -96,7 +96,7 @@ test('the straight key held with Alt for one second sounds one tone of 18 or 19 
             JSON.stringify({ ...edge, span: undefined }));
 });
 
-test('a key typed in keyboard sending sounds within a few milliseconds', async () => {
+test('a key typed in keyboard sending is heard after the output\'s latency, and Tone returns then', async () => {
   await page.keyboard.press('1');
   await waitForText(page, 15, 22, 'Hit The F1 Key To Return To The Menu');
   await page.evaluate(() => {
@@ -116,16 +116,28 @@ test('a key typed in keyboard sending sounds within a few milliseconds', async (
   await waitForScreenText(page, 'Advanced Training Menu');
 
   assert.equal(edgesOf(run).length, pauses.length, 'one dit for each key');
-  // From the key to the moment the page heard that the synthesis has rendered the dit's first
-  // frame: the time to the first sample, and a little more.
   const dits = run.requests.filter((r) => r.frequency === 1000);
   assert.equal(dits.length, pauses.length);
+  // Tone returns when its dit is heard: its first frame at the output, by the output's timestamp.
+  const afterHeard = dits.map((r) => r.startedMs - r.heardMs);
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  figure('keyboard sending: Tone returned after its dit was heard, median and most (ms)',
+         `${median(afterHeard).toFixed(2)} ${Math.max(...afterHeard).toFixed(2)}`);
+  // The page's clock is coarsened to 0.1 ms. A worker's timer is rarely a millisecond late; after
+  // a pause long enough for the sound to be suspended, the output's timestamp must settle first
+  // (a render, 11 ms, at most).
+  assert.ok(Math.min(...afterHeard) >= -0.2, `returned early: ${afterHeard.map((d) => d.toFixed(2))}`);
+  assert.ok(median(afterHeard) <= 1 && Math.max(...afterHeard) <= 12, `${afterHeard.map((d) => d.toFixed(2))}`);
+  // From the key to the dit heard: the output's latency and a little more.
   const delays = dits.map((r, i) => r.startedMs - keyTimes[i]);
   const sorted = [...delays].sort((a, b) => a - b);
-  figure('keyboard sending: key to first sample rendered, median and most (ms)',
+  const latencyMs = await page.evaluate(() => {
+    const { context } = window.vekaPage.audio();
+    return (context.baseLatency + context.outputLatency) * 1000;
+  });
+  figure('keyboard sending: key to its dit heard, median and most (ms)',
          `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ${sorted.at(-1).toFixed(1)}`);
-  figure('audio context: base and output latency (ms)',
-         await page.evaluate(() => `${window.vekaPage.audio().context.baseLatency * 1000} ${window.vekaPage.audio().context.outputLatency * 1000}`));
-  assert.ok(sorted[0] > 0 && sorted.at(-1) < 30, `delays ${delays.map((d) => d.toFixed(1))}`);
+  figure('audio context: base and output latency (ms)', latencyMs.toFixed(1));
+  assert.ok(sorted[0] > 0 && sorted.at(-1) < latencyMs + 40, `delays ${delays.map((d) => d.toFixed(1))}`);
   assert.deepEqual(problems, []);
 });

@@ -25,11 +25,12 @@ const WATCH_EVERY_MS = 250;
 // A suspended context takes about 3 ms to start again. The tone that starts it waits this long
 // for it; past that, the timing goes on silently until the sound runs.
 const RESUME_GRACE_MS = 50;
-// The output's timestamp settles once the context has run this long: before, it was seen up to
-// 20 ms off the mapping it then keeps (while the output fills up, after a start or a resume).
-const STAMP_SETTLES_MS = 50;
-// A settled timestamp is there this long after that: the output renders every 10 ms or so.
-const STAMP_EVERY_MS = 12;
+// Just after a start the output's timestamp was seen up to 20 ms off the mapping it keeps from
+// its third render on: it counts once two of them, from two renders, agree to this much.
+const STAMP_AGREES_MS = 0.5;
+// The output renders every 10 ms or so; a tone waits at most so many renders for the timestamp.
+const STAMP_EVERY_MS = 11;
+const STAMP_LOOKS = 8;
 // Beyond this the page's clock and the audio clock may have drifted apart by more than a sample
 // or so: a cut after so long a tone is placed by the context's output timestamp instead.
 const TIMELINE_HORIZON_MS = 10000;
@@ -87,6 +88,8 @@ export class VekaAudio {
     this.paused = false; // suspended by pauseIfIdle, or about to be
     this.resuming = null; // the promise of a resume() under way
     this.runningSinceMs = 0; // when the context last started running
+    this.stampSettled = false; // the output's timestamp can be trusted in this run
+    this.lastZero = null; // the page's time at which the output played context time 0, last seen
     this.interim = null; // the silent timing while a suspended context is slow to start again
     this.capture = null;
     this.waiters = new Map(); // replies from the worklet awaited by type
@@ -136,7 +139,7 @@ export class VekaAudio {
     node.connect(context.destination);
     const { frame, contextFrame } = await within(ready, START_TIMEOUT_MS, "the browser's audio thread did not start");
     this.contextOffset = contextFrame - frame;
-    this.runningSinceMs = performance.now();
+    this.ranAgain();
     this.rate = context.sampleRate;
     this.silent = null;
     context.onstatechange = () => {
@@ -226,12 +229,24 @@ export class VekaAudio {
     return this.frameHeardAt(now);
   }
 
+  ranAgain() {
+    this.runningSinceMs = performance.now();
+    this.stampSettled = false;
+    this.lastZero = null;
+  }
+
   // The context's output timestamp, once it has settled in the present run: just after a start
-  // or a resume it gives none (a zero time) or one that is still moving, and while suspended one
+  // or a resume it gives none (a zero time) or one that still moves, and while suspended one
   // from before.
   outputStamp() {
     const stamp = this.context.getOutputTimestamp();
-    return stamp.performanceTime > this.runningSinceMs + STAMP_SETTLES_MS ? stamp : null;
+    if (!(stamp.performanceTime > this.runningSinceMs)) return null;
+    if (this.stampSettled) return stamp;
+    const zero = { at: stamp.performanceTime, ms: stamp.performanceTime - stamp.contextTime * 1000 };
+    const before = this.lastZero;
+    if (before === null || before.at !== zero.at) this.lastZero = zero;
+    this.stampSettled = before !== null && before.at !== zero.at && Math.abs(before.ms - zero.ms) <= STAMP_AGREES_MS;
+    return this.stampSettled ? stamp : null;
   }
 
   // The synth's frame the output plays at `ms` of the page's clock; null while the output
@@ -244,13 +259,13 @@ export class VekaAudio {
   }
 
   // Resolves once the synth's `frame` is heard. Just after a start or a resume the output's
-  // timestamp has not settled, and an estimate from the stated latency was seen 12 ms early
-  // (the output takes a while to start again): the tone is then let go no earlier than a settled
-  // timestamp says, a few milliseconds late rather than early.
-  untilHeard(frame, report) {
+  // timestamp has not settled, and an estimate from the stated latency was seen 12 ms early:
+  // the tone then waits for a settled timestamp (a render or two) rather than go early.
+  untilHeard(frame, report, looks = STAMP_LOOKS) {
     const settled = this.outputStamp();
     if (settled !== null) return sleepUntil(this.stampedHeardAt(settled, frame));
-    return sleepUntil(this.runningSinceMs + STAMP_SETTLES_MS + STAMP_EVERY_MS).then(() => sleepUntil(this.heardAt(frame, report)));
+    if (looks === 0) return sleepUntil(this.heardAt(frame, report));
+    return sleepFor(STAMP_EVERY_MS).then(() => this.untilHeard(frame, report, looks - 1));
   }
 
   stampedHeardAt(stamp, frame) {
@@ -402,7 +417,7 @@ export class VekaAudio {
       () => {
         if (this.resuming !== resuming) return;
         this.resuming = null;
-        this.runningSinceMs = performance.now();
+        this.ranAgain();
       },
       () => this.lose(),
     );
