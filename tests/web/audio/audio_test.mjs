@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { serve } from './static_server.mjs';
 import { SILENCE, UNITS_PER_TICK, keyedSpans, leastPeak, measureEdges, timeline } from './tone_grid.mjs';
@@ -109,7 +109,8 @@ async function openPage(browser, { query = '', gesture = true } = {}) {
 }
 
 before(async () => {
-  server = await serve({ '/audio/': audioFolder, '/audio-without-wasm/': audioFolder }, new URL('page/', import.meta.url),
+  server = await serve({ '/audio/': audioFolder, '/audio-without-wasm/': audioFolder, '/probe/': fileURLToPath(new URL('../probe/', import.meta.url)) },
+    new URL('page/', import.meta.url),
     (path) => path.startsWith('/audio-without-wasm/') && path.endsWith('.wasm'));
   baseUrl = `http://127.0.0.1:${server.address().port}`;
   soundBrowser = await launch(['--autoplay-policy=no-user-gesture-required']);

@@ -91,7 +91,7 @@ export class VekaAudio {
     this.stampSettled = false; // the output's timestamp can be trusted in this run
     this.lastZero = null; // the page's time at which the output played context time 0, last seen
     this.interim = null; // the silent timing while a suspended context is slow to start again
-    this.capture = null;
+    this.observer = null; // a test's probe (see observe)
     this.waiters = new Map(); // replies from the worklet awaited by type
   }
 
@@ -174,9 +174,17 @@ export class VekaAudio {
       return Promise.resolve();
     }
     const id = ++this.nextId;
-    const request = this.capture ? this.noteRequest(id, frequency, units) : null;
     const started = this.route(id, frequency, units);
-    return request ? started.then(() => this.noteStart(request)) : started;
+    if (!this.observer) return started;
+    const note = this.observer.requested(id, frequency, units);
+    return started.then(() => this.observer?.released(note));
+  }
+
+  // For tests: `observer` is told of every request (requested(id, frequency, units) gives a note),
+  // of when it let its caller go (released(note)), of every message from the worklet (heard) and
+  // of the sound's loss (lost).
+  observe(observer) {
+    this.observer = observer;
   }
 
   async route(id, frequency, units) {
@@ -281,71 +289,6 @@ export class VekaAudio {
     return report.atMs + ((frame - report.frame) / this.rate + latency) * 1000;
   }
 
-  // For tests: record every sample from the next quantum on. Resolves when recording has begun.
-  async startCapture() {
-    this.capture = { blocks: [], commands: [], starts: [], requests: [] };
-    if (this.silent) return { quiet: true };
-    const answer = this.expect('capture');
-    this.node.port.postMessage({ type: 'capture', on: true });
-    return answer;
-  }
-
-  // For tests: what was recorded since startCapture. `samples` begin at frame `firstFrame` of the
-  // synthesis; `commands` are the requests with the frame each took effect on, `starts` the
-  // frames tones started on, `requests` the main thread's view of each tone() call.
-  async stopCapture() {
-    const capture = this.capture;
-    if (!this.silent) {
-      const answer = this.expect('capture');
-      this.node.port.postMessage({ type: 'capture', on: false });
-      await answer;
-    }
-    this.capture = null;
-    const length = capture.blocks.reduce((sum, block) => sum + block.samples.length, 0);
-    const samples = new Float32Array(length);
-    let offset = 0;
-    for (const block of capture.blocks) {
-      if (block.at !== capture.blocks[0].at + offset) throw new Error('capture has a gap');
-      samples.set(block.samples, offset);
-      offset += block.samples.length;
-    }
-    return {
-      sampleRate: this.rate,
-      firstFrame: capture.blocks.length > 0 ? capture.blocks[0].at : null,
-      samples,
-      commands: capture.commands,
-      starts: capture.starts,
-      requests: capture.requests,
-      baseLatency: this.context ? this.context.baseLatency : null,
-      outputLatency: this.context ? this.context.outputLatency : null,
-    };
-  }
-
-  // For tests: how long the worklet takes to render `quanta` quanta of a tone at `frequency`
-  // (it holds up the audio thread meanwhile). Null without sound.
-  async measureRendering(frequency, quanta) {
-    if (this.silent) return null;
-    const answer = this.expect('measure');
-    this.node.port.postMessage({ type: 'measure', frequency, quanta });
-    return (await answer).result;
-  }
-
-  noteRequest(id, frequency, units) {
-    const request = { id, frequency, units, calledMs: performance.now() };
-    // Where the speaker was at the call: the output's own estimate, moved on to this moment.
-    if (this.context && !this.silent) request.outputTimestamp = this.context.getOutputTimestamp();
-    this.capture.requests.push(request);
-    return request;
-  }
-
-  // When the promise let the caller go, and when the output says the tone's first frame was heard.
-  noteStart(request) {
-    request.startedMs = performance.now();
-    const start = this.capture?.starts.findLast((s) => s.id === request.id);
-    const stamp = start && !this.silent ? this.outputStamp() : null;
-    if (stamp) request.heardMs = this.stampedHeardAt(stamp, start.frame);
-  }
-
   expect(type) {
     return new Promise((resolve, reject) => this.waiters.set(type, { resolve, reject }));
   }
@@ -353,6 +296,7 @@ export class VekaAudio {
   hear(message) {
     this.lastHeardMs = performance.now();
     this.lastFrame = message.frame ?? this.lastFrame;
+    this.observer?.heard(message);
     const waiter = this.waiters.get(message.type);
     if (waiter) {
       this.waiters.delete(message.type);
@@ -365,12 +309,6 @@ export class VekaAudio {
       case 'quiet':
         this.pauseIfIdle();
         break;
-      case 'block':
-        this.capture?.blocks.push(message);
-        break;
-      case 'command':
-        this.capture?.commands.push({ frame: message.frame, ...message.command });
-        break;
       case 'failed':
         this.fail(`the sound module did not start (${message.message})`);
         break;
@@ -380,7 +318,6 @@ export class VekaAudio {
   }
 
   started(message) {
-    this.capture?.starts.push({ id: message.id, frame: message.startFrame, contextFrame: message.startContextFrame });
     for (const id of this.unitsById.keys()) {
       if (id < message.id) this.unitsById.delete(id);
     }
@@ -508,6 +445,7 @@ export class VekaAudio {
     this.notice = notice;
     for (const waiter of this.waiters.values()) waiter.reject(new StartFailure('the sound stopped'));
     this.waiters.clear();
+    this.observer?.lost();
     if (this.node) {
       this.node.port.postMessage({ type: 'cut' });
       this.node.port.onmessage = null;

@@ -3,14 +3,20 @@
 // ?audio=PATH/ loads the module from elsewhere (the driver serves a copy without its wasm file).
 const base = new URLSearchParams(location.search).get('audio') ?? '/audio/';
 const { VekaAudio } = await import(`${base}veka_audio.js`);
+// The tests' probe, which records what the sound module renders; the site has none.
+const { probeAudio } = await import('/probe/veka_audio_probe.js');
 
 const state = document.getElementById('state');
 let audio = null;
+let probe = null;
 let openedNow = null;
 
 function open() {
   openedNow ??= VekaAudio.open({ sampleRate: 48000 }).then((opened) => {
     audio = opened;
+    return probeAudio(audio);
+  }).then((made) => {
+    probe = made;
     state.textContent = audio.hasSound ? 'sound' : 'silent';
     // For a driver that must not touch the page before: its calls count as gestures.
     console.info('veka-audio-opened');
@@ -44,7 +50,7 @@ function base64OfFloats(samples) {
 // {holdResumeMs} (the next resume of the context is that slow) or {noteState: true} (the
 // context's state goes into the result's `states`).
 async function play(steps, tailMs = 150) {
-  await audio.startCapture();
+  await probe.startCapture();
   const states = [];
   for (const step of steps) {
     if (step.noteState) {
@@ -70,7 +76,7 @@ async function play(steps, tailMs = 150) {
     }
   }
   await sleep(tailMs);
-  const captured = await audio.stopCapture();
+  const captured = await probe.stopCapture();
   return {
     ...captured,
     states,
@@ -88,5 +94,5 @@ window.audioTest = {
     return { hasSound: audio.hasSound, notice: audio.takeNotice(), sampleRate: audio.sampleRate };
   },
   play,
-  measureRendering: (frequency, quanta) => audio.measureRendering(frequency, quanta),
+  measureRendering: (frequency, quanta) => probe.measureRendering(frequency, quanta),
 };
