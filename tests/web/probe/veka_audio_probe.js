@@ -76,8 +76,9 @@ class AudioProbe {
     if (!request) return;
     request.startedMs = performance.now();
     const start = this.capture?.starts.findLast((s) => s.id === request.id);
-    const stamp = start && !this.audio.silent ? this.audio.outputStamp() : null;
-    if (stamp) request.heardMs = this.audio.stampedHeardAt(stamp, start.frame);
+    const clock = start && !this.audio.silent ? this.audio.clock : null;
+    const stamp = clock?.outputStamp();
+    if (stamp) request.heardMs = clock.stampedHeardAt(stamp, start.frame);
   }
 
   heard(message) {

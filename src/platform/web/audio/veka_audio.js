@@ -13,8 +13,10 @@
 // not start the sound, or the context closes or fails, the timing goes on silently for good,
 // computed with the same exact unit arithmetic, and the program is told once, in plain words.
 
-import { sleepFor, sleepUntil } from './veka_clock.js';
+import { sleepFor } from './veka_clock.js';
+import { OutputClock } from './veka_output_clock.js';
 import { SilentTones } from './veka_silent_tones.js';
+import { kSilence } from './veka_rules.js';
 
 // How long the context and its worklet may take to start before VEKA goes on without sound.
 const START_TIMEOUT_MS = 2000;
@@ -25,19 +27,12 @@ const WATCH_EVERY_MS = 250;
 // A suspended context takes about 3 ms to start again. The tone that starts it waits this long
 // for it; past that, the timing goes on silently until the sound runs.
 const RESUME_GRACE_MS = 50;
-// Just after a start the output's timestamp was seen up to 20 ms off the mapping it keeps from
-// its third render on: it counts once two of them, from two renders, agree to this much.
-const STAMP_AGREES_MS = 0.5;
-// The output renders every 10 ms or so; a tone waits at most so many renders for the timestamp.
-const STAMP_EVERY_MS = 11;
-const STAMP_LOOKS = 8;
 // Beyond this the page's clock and the audio clock may have drifted apart by more than a sample
 // or so: a cut after so long a tone is placed by the context's output timestamp instead.
 const TIMELINE_HORIZON_MS = 10000;
 // The silence that holds the sound's place until a run taken over from the silent timing ends
 // (it is cut there): longer than any run.
 const HOLDING_UNITS = 2 ** 40;
-const SILENCE = 32767;
 
 const LOST_NOTICE = 'The sound stopped working, so VEKA went on without sound (with the same timing).';
 
@@ -80,16 +75,13 @@ export class VekaAudio {
     this.pending = []; // requests sent to the worklet that have not started, oldest first
     this.lastHeardMs = 0;
     this.lastFrame = 0;
-    this.contextOffset = 0; // the context's frame count minus the synth's
     // The last tone to start: its frame, its units, and when tone() let its caller go.
     this.lastStart = null;
     this.unitsById = new Map();
     this.watchTimer = null;
     this.paused = false; // suspended by pauseIfIdle, or about to be
     this.resuming = null; // the promise of a resume() under way
-    this.runningSinceMs = 0; // when the context last started running
-    this.stampSettled = false; // the output's timestamp can be trusted in this run
-    this.lastZero = null; // the page's time at which the output played context time 0, last seen
+    this.clock = null; // when the synth's frames are heard, once the sound runs
     this.interim = null; // the silent timing while a suspended context is slow to start again
     this.observer = null; // a test's probe (see observe)
     this.waiters = new Map(); // replies from the worklet awaited by type
@@ -138,12 +130,13 @@ export class VekaAudio {
     node.onprocessorerror = () => this.fail('the sound module stopped with an error');
     node.connect(context.destination);
     const { frame, contextFrame } = await within(ready, START_TIMEOUT_MS, "the browser's audio thread did not start");
-    this.contextOffset = contextFrame - frame;
-    this.ranAgain();
     this.rate = context.sampleRate;
+    this.clock = new OutputClock(context, contextFrame - frame);
     this.silent = null;
     context.onstatechange = () => {
       if (context.state === 'closed') this.lose();
+      // Suspended by the browser (another tab took the output, say): time goes on silently.
+      else if (context.state !== 'running' && !this.paused && !this.resuming) this.keepTimeSilently();
     };
   }
 
@@ -234,59 +227,7 @@ export class VekaAudio {
     const now = performance.now();
     const since = now - this.lastStart.atMs;
     if (since <= TIMELINE_HORIZON_MS) return this.lastStart.frame + Math.floor((since * this.rate) / 1000);
-    return this.frameHeardAt(now);
-  }
-
-  ranAgain() {
-    this.runningSinceMs = performance.now();
-    this.stampSettled = false;
-    this.lastZero = null;
-  }
-
-  // The context's output timestamp, once it has settled in the present run: just after a start
-  // or a resume it gives none (a zero time) or one that still moves, and while suspended one
-  // from before.
-  outputStamp() {
-    const stamp = this.context.getOutputTimestamp();
-    if (!(stamp.performanceTime > this.runningSinceMs)) return null;
-    if (this.stampSettled) return stamp;
-    const zero = { at: stamp.performanceTime, ms: stamp.performanceTime - stamp.contextTime * 1000 };
-    const before = this.lastZero;
-    if (before === null || before.at !== zero.at) this.lastZero = zero;
-    this.stampSettled = before !== null && before.at !== zero.at && Math.abs(before.ms - zero.ms) <= STAMP_AGREES_MS;
-    return this.stampSettled ? stamp : null;
-  }
-
-  // The synth's frame the output plays at `ms` of the page's clock; null while the output
-  // cannot say.
-  frameHeardAt(ms) {
-    const stamp = this.outputStamp();
-    if (stamp === null) return null;
-    const frame = Math.round((stamp.contextTime + (ms - stamp.performanceTime) / 1000) * this.rate) - this.contextOffset;
-    return frame >= 0 ? frame : null;
-  }
-
-  // Resolves once the synth's `frame` is heard. Just after a start or a resume the output's
-  // timestamp has not settled, and an estimate from the stated latency was seen 12 ms early:
-  // the tone then waits for a settled timestamp (a render or two) rather than go early.
-  untilHeard(frame, report, looks = STAMP_LOOKS) {
-    const settled = this.outputStamp();
-    if (settled !== null) return sleepUntil(this.stampedHeardAt(settled, frame));
-    if (looks === 0) return sleepUntil(this.heardAt(frame, report));
-    return sleepFor(STAMP_EVERY_MS).then(() => this.untilHeard(frame, report, looks - 1));
-  }
-
-  stampedHeardAt(stamp, frame) {
-    return stamp.performanceTime + ((frame + this.contextOffset) / this.rate - stamp.contextTime) * 1000;
-  }
-
-  // When the synth's `frame` is heard, on the page's clock. While the output cannot say, from
-  // the worklet's `report` ({frame rendered, atMs heard of}) and the latency the context states.
-  heardAt(frame, report) {
-    const stamp = this.outputStamp();
-    if (stamp !== null) return this.stampedHeardAt(stamp, frame);
-    const latency = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
-    return report.atMs + ((frame - report.frame) / this.rate + latency) * 1000;
+    return this.clock.frameHeardAt(now);
   }
 
   expect(type) {
@@ -329,7 +270,7 @@ export class VekaAudio {
         continue;
       }
       const report = { frame: message.frame, atMs: this.lastHeardMs };
-      this.untilHeard(message.startFrame, report).then(() => {
+      this.clock.untilHeard(message.startFrame, report).then(() => {
         this.lastStart = { frame: message.startFrame, units, atMs: performance.now() };
         request.resolve();
       });
@@ -354,7 +295,7 @@ export class VekaAudio {
       () => {
         if (this.resuming !== resuming) return;
         this.resuming = null;
-        this.ranAgain();
+        this.clock.ranAgain();
       },
       () => this.lose(),
     );
@@ -380,7 +321,7 @@ export class VekaAudio {
   // Whether the sound may take over from the silent timing: it runs, and the output can say
   // which frame the silent run ends on (or that run is over).
   canJoin() {
-    return !this.resuming && (this.interim.runEnd() === null || this.outputStamp() !== null);
+    return !this.resuming && (this.interim.runEnd() === null || this.clock.outputStamp() !== null);
   }
 
   // The sound takes over the silent timing's run at the frame where that ends (a silence holds
@@ -389,10 +330,10 @@ export class VekaAudio {
   joinInterim() {
     const end = this.interim.runEnd();
     this.interim = null;
-    const frame = end === null ? null : this.frameHeardAt(end);
+    const frame = end === null ? null : this.clock.frameHeardAt(end);
     if (frame === null) return null;
     // Id 0 is no request's: its start lets no caller go.
-    this.node.port.postMessage({ type: 'tone', id: 0, frequency: SILENCE, units: HOLDING_UNITS, timelineFrame: null });
+    this.node.port.postMessage({ type: 'tone', id: 0, frequency: kSilence, units: HOLDING_UNITS, timelineFrame: null });
     this.node.port.postMessage({ type: 'cut', timelineFrame: frame });
     return frame;
   }
@@ -430,14 +371,27 @@ export class VekaAudio {
   lose() {
     if (this.silent) return;
     this.goSilent(LOST_NOTICE);
-    if (this.interim) {
-      this.silent = this.interim;
-      this.interim = null;
-    } else if (this.lastStart) {
-      this.silent.continueAfter(this.lastStart.atMs, this.lastStart.units);
-    }
-    for (const request of this.pending.splice(0)) this.silent.tone(request.units).then(request.resolve);
+    this.silent = this.interim ?? this.silentTakeOver();
+    this.interim = null;
+  }
+
+  // The context stopped without being asked to: the silent timing keeps time until the next
+  // tone starts it again, and the sound then joins it.
+  keepTimeSilently() {
+    if (this.silent || this.interim) return;
+    this.node.port.postMessage({ type: 'cut', timelineFrame: null });
+    this.clock.ranAgain(); // its timestamps speak of a run that is over
+    this.interim = this.silentTakeOver();
+  }
+
+  // A silent timing that goes on where the sound was: the tone that was sounding keeps its
+  // length, and the waiting requests follow it as they would have.
+  silentTakeOver() {
+    const tones = new SilentTones();
+    if (this.lastStart) tones.continueAfter(this.lastStart.atMs, this.lastStart.units);
+    for (const request of this.pending.splice(0)) tones.tone(request.units).then(request.resolve);
     this.unitsById.clear();
+    return tones;
   }
 
   goSilent(notice) {

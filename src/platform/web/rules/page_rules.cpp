@@ -1,5 +1,5 @@
 // Writes veka_rules.js, the program's rules as the page's scripts need them: the tick and its
-// unit arithmetic, the PC codes of the keys the page reports, the Escape-digit window and how
+// unit arithmetic, the silence tone, the PC codes of the keys the page reports, the Escape-digit window and how
 // many keys the keyboard buffer keeps. Built with the web edition and run at build time, so the
 // page never restates a number that src/core holds.
 #include <cstdint>
@@ -44,6 +44,7 @@ constexpr Named kConstants[] = {
     {"kUnitsPerTick", veka::kUnitsPerTick},
     {"kUnitTimeNumerator", veka::kUnitTimeNumerator},
     {"kUnitTimeDenominator", veka::kUnitTimeDenominator},
+    {"kSilence", static_cast<long long>(veka::kSilence)},
     {"kEnter", veka::kEnter},
     {"kBackspace", veka::kBackspace},
     {"kTab", veka::kTab},
