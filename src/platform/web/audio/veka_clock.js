@@ -64,8 +64,8 @@ export const steadyTimers = {
 };
 
 // Resolves once `clock()` has reached `when`, never before. Timers come in whole milliseconds
-// and may fire a little early or late: it asks for the nearest whole millisecond and looks
-// again, so it is rarely more than a timer's own lateness behind.
+// and may fire a little early or late: it asks for the nearest whole millisecond (at least one)
+// and looks again, so it is rarely more than a timer's own lateness behind.
 export function sleepUntil(when, clock = () => performance.now(), timers = steadyTimers) {
   return new Promise((resolve) => {
     const look = () => {
@@ -73,7 +73,8 @@ export function sleepUntil(when, clock = () => performance.now(), timers = stead
       if (left <= 0) {
         resolve();
       } else {
-        timers.setTimeout(look, Math.round(left));
+        // Never 0: on a coarse clock a timer of none would be asked for again and again.
+        timers.setTimeout(look, Math.max(1, Math.round(left)));
       }
     };
     look();
