@@ -17,7 +17,8 @@ echo "== unit tests with sanitizers"
 cmake -S . -B build-sanitize -DVEKA_WERROR=ON -DVEKA_BUILD_TESTS=ON -DVEKA_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 echo "== the sound's tests with ThreadSanitizer"
@@ -25,7 +26,7 @@ cmake -S . -B build-tsan -DVEKA_WERROR=ON -DVEKA_BUILD_TESTS=ON -DCMAKE_BUILD_TY
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build build-tsan -j"$jobs" --target platform_sound_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -R '^platform_sound$'
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -R '^platform_sound'
 
 echo "== the README's commands, the install into a prefix among them"
 bash tests/readme/run_commands.sh

@@ -26,14 +26,12 @@ constexpr int kLongestTest = 5;
 constexpr int kAllSymbolsButBlank = kLastSoundingSymbol;
 
 std::string DurationEntry(const Settings& settings) {
-  if (settings.ClockWorking == "N") return "7. Adjust Duration Of Code Tests (N/A)";
+  if (!settings.ClockWorking.IsYes()) return "7. Adjust Duration Of Code Tests (N/A)";
   return "7. Adjust Duration Of Tests 2 & 3 (" + FormatNumber(settings.TestMinutes) + " MIN )";
 }
 
-// "No) " keeps its trailing blank so that it covers the last character of "Yes)".
 std::string DisplayEntry(const Settings& settings) {
-  return std::string("8. Display Characters During Tests (") +
-         (settings.DisplayCharacters == "Yes" ? "Yes)" : "No) ");
+  return "8. Display Characters During Tests (" + BracketEnd(settings.DisplayCharacters);
 }
 
 void DrawEntries(App& app) {
@@ -75,7 +73,7 @@ void NextTestDuration(Settings& settings) {
 }
 
 void ToggleDisplay(Settings& settings) {
-  settings.DisplayCharacters = settings.DisplayCharacters == "Yes" ? "No" : "Yes";
+  settings.DisplayCharacters = settings.DisplayCharacters.Toggled();
 }
 
 enum class Step { kRedrawAll, kRedrawEntries, kLeave };
@@ -102,7 +100,7 @@ bool StartExercise(App& app, const KeyToken& key) {
 
 Step Act(App& app, const KeyToken& key) {
   if (StartExercise(app, key)) return Step::kRedrawAll;
-  if (key.IsChar('7') && app.settings.ClockWorking == "N") {
+  if (key.IsChar('7') && !app.settings.ClockWorking.IsYes()) {
     ClockScreen(app);
     return Step::kRedrawAll;
   }

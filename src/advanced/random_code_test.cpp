@@ -32,7 +32,7 @@ int UnitsOf(int symbol) { return symbol <= kLastLetter ? 1 : 2; }
 
 bool TimeIsUp(App& app) {
   const Settings& settings = app.settings;
-  if (settings.ClockWorking == "N") return false;
+  if (!settings.ClockWorking.IsYes()) return false;
   const int passed = SecondsBetween(settings.StartTime, app.services.TimeString());
   return passed >= kSecondsPerMinute * settings.TestMinutes;
 }

@@ -41,10 +41,8 @@ constexpr std::array<const char*, kSymbolToggleEntry> kEntries = {
 int EntryRow(int entry) { return kFirstEntryRow + entry; }
 
 void DrawToggleEntry(App& app) {
-  // "No) " keeps a trailing blank so that it covers the longer "Yes)".
-  const bool shown = app.settings.DisplayLessonSymbols == "Yes";
-  const std::string text =
-      std::string("C. Display Morse Code Symbol During The Lessons (") + (shown ? "Yes)" : "No) ");
+  const std::string text = "C. Display Morse Code Symbol During The Lessons (" +
+                           BracketEnd(app.settings.DisplayLessonSymbols);
   PrintMenuEntry(app, kSymbolToggleEntry, EntryRow(kSymbolToggleEntry), kEntryColumn, text);
 }
 
@@ -89,7 +87,7 @@ Next Act(App& app, const KeyToken& key) {
     TestTime(app, kLettersDigitsPunctuationRange);
   } else if (IsLetterKey(key, 'C')) {
     Settings& s = app.settings;
-    s.DisplayLessonSymbols = s.DisplayLessonSymbols == "Yes" ? "No" : "Yes";
+    s.DisplayLessonSymbols = s.DisplayLessonSymbols.Toggled();
     DrawToggleEntry(app);
     return Next::kPromptOnly;
   } else {

@@ -126,7 +126,7 @@ TurnEnd PlayTurn(App& app, LessonState& state) {
   s.PrintAt(kCharacterRow, 27, "This Is The Character --> " + name);
   LessonPause(app);
   if (F1Check(app)) return TurnEnd::kLeave;
-  if (app.settings.DisplayLessonSymbols == "Yes") {
+  if (app.settings.DisplayLessonSymbols.IsYes()) {
     s.PrintAt(kCharacterRow, kCodeColumn, LessonCode(app.tables, state.row, state.slot));
   }
   SendSymbol(app, symbol);

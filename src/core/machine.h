@@ -35,6 +35,9 @@ struct LocalDateTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  // How far into its second the clock is, 0..999999: a clock that shows whole seconds can then
+  // wait for the next one instead of looking again and again.
+  int microsecond = 0;
 };
 
 // Bytes of an opened file, read in order.

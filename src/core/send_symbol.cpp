@@ -35,7 +35,7 @@ void SendSymbol(App& app, int index) {
     }
     line.append(name);
   }
-  if (app.settings.DisplayCharacters == "Yes") app.services.PrintText(name, false);
+  if (app.settings.DisplayCharacters.IsYes()) app.services.PrintText(name, false);
   PlaySymbol(app, index);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/clock_second.h"
+
 namespace veka {
 
 namespace {
@@ -35,6 +37,23 @@ KeyToken Services::WaitForKey() {
 void Services::WaitForInput(double at_most_ticks) {
   PresentIfChanged();
   machine_.WaitForInput(at_most_ticks);
+}
+
+double Services::WaitForInputOrClockBeat(int beats_per_second) {
+  PresentIfChanged();
+  const LocalDateTime now = machine_.Now();
+  const bool shows_an_old_second =
+      first_shown_since_wait_ && !SameSecond(*first_shown_since_wait_, now);
+  first_shown_since_wait_.reset();
+  const double ticks = shows_an_old_second ? 0 : TicksUntilNextBeat(now, beats_per_second);
+  machine_.WaitForInput(ticks);
+  return ticks;
+}
+
+LocalDateTime Services::ReadClock() {
+  const LocalDateTime now = machine_.Now();
+  if (!first_shown_since_wait_) first_shown_since_wait_ = now;
+  return now;
 }
 
 namespace {
@@ -115,7 +134,7 @@ void Services::Reseed(std::int64_t seed) {
 }
 
 std::string Services::TimeString() {
-  const LocalDateTime now = machine_.Now();
+  const LocalDateTime now = ReadClock();
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour % 100, now.minute % 100,
                 now.second % 100);
@@ -123,7 +142,7 @@ std::string Services::TimeString() {
 }
 
 std::string Services::DateString() {
-  const LocalDateTime now = machine_.Now();
+  const LocalDateTime now = ReadClock();
   char text[16];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month % 100, now.day % 100,
                 now.year % 10000);

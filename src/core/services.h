@@ -47,6 +47,11 @@ class Services {
   KeyToken WaitForKey();
   // Waits until a key is waiting or the time is up, whichever comes first.
   void WaitForInput(double at_most_ticks);
+  // The wait of a screen that shows a running clock: until a key is waiting or the clock has
+  // begun the next of `beats_per_second` equal parts of its second (with 1: its next second),
+  // whichever comes first. Returns at once when the second has turned since the screen last read
+  // the time, so no second is ever skipped. Returns the ticks it was prepared to wait.
+  double WaitForInputOrClockBeat(int beats_per_second = 1);
   // Shows "? ", takes a line with echo and moves to the next row; nullopt when F1 cancels it.
   // The line stays on its row: when it grows longer than the room left, its end is shown.
   std::optional<std::string> ReadLine();
@@ -79,6 +84,7 @@ class Services {
 
  private:
   void PresentIfChanged();
+  LocalDateTime ReadClock();
   // Shows as much of the line's end as fits from first_column on; `shown` is how many
   // characters are on the row now.
   void ShowLineEnd(const std::string& line, int row, int first_column, std::size_t& shown);
@@ -87,6 +93,9 @@ class Services {
   TextScreen screen_;
   veka::Random random_;
   std::uint64_t presented_version_ = ~std::uint64_t{0};
+  // The first reading of the clock a screen has taken since the last wait for a clock beat: the
+  // oldest time it may show.
+  std::optional<LocalDateTime> first_shown_since_wait_;
 };
 
 }  // namespace veka

@@ -2,18 +2,20 @@
 
 #include <string>
 
+#include "core/flag.h"
+
 namespace veka {
 
-// The one store of settings and flags for the whole run. Flags are held as the texts the screens
-// show and compare. Nothing here is ever saved.
+// The one store of settings and flags for the whole run, with the values every run starts from.
+// Nothing here is ever saved.
 struct Settings {
   int ForegroundColor = 15;
   int BackgroundColor = 1;
   int BorderColor = 1;
-  std::string ShowTime = "Y";
-  std::string ShowDate = "Y";
-  std::string DisplayCharacters = "Yes";
-  std::string DisplayLessonSymbols = "No";
+  LetterFlag ShowTime = LetterFlag::Yes();
+  LetterFlag ShowDate = LetterFlag::Yes();
+  WordFlag DisplayCharacters = WordFlag::Yes();
+  WordFlag DisplayLessonSymbols = WordFlag::No();
   int TestMinutes = 5;
 
   // The keyer: pitch in Hz, lengths in clock ticks.
@@ -29,7 +31,8 @@ struct Settings {
   int VisualMode = 0;
   std::string EchoLine;
   std::string StartTime;
-  std::string ClockWorking = "N";
+  // Whether the clock moved during the title screen; until then it counts as stopped.
+  LetterFlag ClockWorking = LetterFlag::No();
 };
 
 // The keyer settings that screens borrow and must put back on every way out.

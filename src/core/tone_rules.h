@@ -20,6 +20,8 @@ inline constexpr double kHighestAudible = 16000;
 
 // Whether a tone request at this frequency is heard at all.
 constexpr bool Sounds(double frequency) { return frequency > 0 && frequency <= kHighestAudible; }
+// The same for a synthesis at this sample rate, which cannot play anything at half of it or above.
+constexpr bool Sounds(double frequency, int sample_rate) { return Sounds(frequency) && frequency < 0.5 * sample_rate; }
 
 // Longer requests are shortened to this (about 13 days), which keeps every sum of sample counts
 // far from overflow.

@@ -16,10 +16,13 @@ constexpr int kDateColumn = 67;
 constexpr int kTabWidth = 8;
 constexpr char kBlock = static_cast<char>(178);
 
-// An idle pass ends with a wait for a key of at most this long, which is also one phase of the
-// block's blink, a little under half a second: the loop then costs next to nothing while the
-// user listens, a key is taken the moment it comes, and the clock is renewed twice a second.
-constexpr double kIdlePassTicks = 9;
+// The block blinks in step with the clock, a phase each half of its second. An idle pass waits for
+// a key until the next half second: the loop then costs next to nothing while the user listens,
+// a key is taken the moment it comes, and every second is shown as it begins.
+constexpr int kBlinkPhasesPerSecond = 2;
+// After a key the block stays in sight for at least this long (about a quarter of a second), so
+// that it is seen where the next character goes; a shorter first phase runs on to the next half.
+constexpr double kShortestPhaseTicks = 4.5;
 
 struct Position {
   int row;
@@ -85,6 +88,7 @@ void NotePad(App& app) {
   Services& s = app.services;
   DrawEmptyPad(app);
   bool block_shown = true;
+  double phase_ticks = 0;
   for (;;) {
     const Position at = TakePosition(s);
     ShowClock(s);
@@ -92,13 +96,17 @@ void NotePad(App& app) {
     const KeyToken key = s.ReadKey();
     if (key.empty()) {
       // The wait is where the screen is seen, so the block is taken away only when a key came.
-      s.WaitForInput(kIdlePassTicks);
-      block_shown = !block_shown;
+      phase_ticks += s.WaitForInputOrClockBeat(kBlinkPhasesPerSecond);
+      if (phase_ticks >= kShortestPhaseTicks) {
+        block_shown = !block_shown;
+        phase_ticks = 0;
+      }
       continue;
     }
     DrawBlock(s, at, false);
     // The block stays in sight while the user types.
     block_shown = true;
+    phase_ticks = 0;
     if (key.IsF1()) return;
     if (key.FunctionKeyNumber() == 2) {
       DrawEmptyPad(app);

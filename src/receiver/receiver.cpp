@@ -20,7 +20,7 @@ class ReceiverVisit {
       : app_(app),
         display_characters_(app.settings.DisplayCharacters),
         keyer_(SaveKeyer(app.settings)) {
-    app.settings.DisplayCharacters = "No";
+    app.settings.DisplayCharacters = WordFlag::No();
     app.settings.VisualMode = 0;
   }
   ReceiverVisit(const ReceiverVisit&) = delete;
@@ -35,7 +35,7 @@ class ReceiverVisit {
 
  private:
   App& app_;
-  std::string display_characters_;
+  WordFlag display_characters_;
   KeyerSettings keyer_;
 };
 

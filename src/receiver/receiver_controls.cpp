@@ -25,14 +25,14 @@ void ToggleLimiter(App& app) {
 
 void ToVisualMode(App& app) {
   ShowVisualModeLabel(app);
-  app.settings.DisplayCharacters = "Yes";
+  app.settings.DisplayCharacters = WordFlag::Yes();
   app.settings.VisualMode = 1;
   DrawVisualWindow(app);
 }
 
 void ToAudioMode(App& app) {
   ShowAudioModeLabel(app);
-  app.settings.DisplayCharacters = "No";
+  app.settings.DisplayCharacters = WordFlag::No();
   app.settings.VisualMode = 0;
   EraseVisualWindow(app);
 }

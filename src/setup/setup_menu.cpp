@@ -24,7 +24,7 @@ constexpr int kLastBorder = 15;
 constexpr int kFirstEntryRow = 8;
 constexpr int kNoteRow = kFirstEntryRow + kLastEntry + 1;
 
-std::string YesNo(const std::string& flag) { return flag == "Y" ? "(YES)" : "(NO) "; }
+std::string YesNo(LetterFlag flag) { return flag.IsYes() ? "(YES)" : "(NO) "; }
 
 std::string EntryText(const Settings& settings, int entry) {
   switch (entry) {
@@ -58,8 +58,6 @@ void DrawMenu(App& app) {
   app.services.PrintAt(kPromptRow, kColumn, "Enter Your Selection");
 }
 
-void Toggle(std::string& flag) { flag = flag == "Y" ? "N" : "Y"; }
-
 // "5", "6" and "7" step one colour; any colour past its last value starts again from black.
 void StepColors(App& app, const KeyToken& key) {
   Settings& settings = app.settings;
@@ -87,9 +85,9 @@ Step Act(App& app, const KeyToken& key) {
     return ElementLengths(app) == NextMenu::kMainMenu ? Step::kLeave : Step::kRedrawAll;
   }
   if (key.IsChar('3')) {
-    Toggle(app.settings.ShowDate);
+    app.settings.ShowDate = app.settings.ShowDate.Toggled();
   } else if (key.IsChar('4')) {
-    Toggle(app.settings.ShowTime);
+    app.settings.ShowTime = app.settings.ShowTime.Toggled();
   } else {
     StepColors(app, key);
     MoveMenuCursor(app, key);

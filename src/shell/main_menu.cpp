@@ -53,29 +53,31 @@ void DrawEntries(App& app) {
   app.services.PrintAt(20, 15, "                  Enter Your Selection");
 }
 
-// Waits with the clock running until a key arrives; counts the looks without a key.
+// Waits with the clock running until a key arrives; counts the looks without a key. The menu looks
+// once a second, when the clock's next second is due, whether it shows the clock or not, so the
+// count still grows with the time the user took.
 KeyToken WaitWithClock(App& app, int& idle_count) {
   Services& s = app.services;
   const Settings& settings = app.settings;
   for (;;) {
     if (idle_count > kIdleCountTop) idle_count = -kIdleCountTop;
-    if (settings.ClockWorking == "Y" && settings.ShowTime == "Y") {
+    if (settings.ClockWorking.IsYes() && settings.ShowTime.IsYes()) {
       s.PrintAt(kClockRow, kTimeColumn, s.TimeString());
     }
-    if (settings.ClockWorking == "Y" && settings.ShowDate == "Y") {
+    if (settings.ClockWorking.IsYes() && settings.ShowDate.IsYes()) {
       s.PrintAt(kClockRow, kDateColumn, s.DateString());
     }
     KeyToken key = s.ReadKey();
     if (!key.empty()) return key;
     ++idle_count;
-    s.WaitForInput(kClockLookTicks);
+    s.WaitForInputOrClockBeat();
   }
 }
 
 void RunBeginnersCourse(App& app) {
   // The lessons teach by ear alone, whatever the advanced echo setting says.
-  const std::string remembered = app.settings.DisplayCharacters;
-  app.settings.DisplayCharacters = "No";
+  const WordFlag remembered = app.settings.DisplayCharacters;
+  app.settings.DisplayCharacters = WordFlag::No();
   BeginnersMenu(app);
   app.settings.DisplayCharacters = remembered;
 }

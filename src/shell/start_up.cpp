@@ -34,10 +34,7 @@ void InitializeProgramState(App& app) {
   s.StartTime = app.services.TimeString();
   s.NoisePitch = 37;
 
-  s.DisplayLessonSymbols = "No";
-  s.DisplayCharacters = "Yes";
-  s.ShowTime = "Y";
-  s.ShowDate = "Y";
+  // The flags keep the values the record starts with.
   s.PitchStep = 10;
 
   // The frame lines and the symbol table are built into the program.

@@ -84,7 +84,7 @@ void TitleScreen(App& app) {
   WaitForAnyKey(app);
   s.ClearScreen();
   // The animation alone lasts close to nine seconds, so a running clock has moved by now.
-  app.settings.ClockWorking = s.TimeString() == app.settings.StartTime ? "N" : "Y";
+  app.settings.ClockWorking = LetterFlag::Of(s.TimeString() != app.settings.StartTime);
 }
 
 }  // namespace veka

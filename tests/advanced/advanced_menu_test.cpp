@@ -35,7 +35,7 @@ bool IsHighlighted(const TestRig& rig, int entry) {
 
 TEST(AdvancedMenu, DrawsItsTitleEntriesAndPromptWithEntryZeroHighlighted) {
   TestRig rig;
-  rig.app.settings.ClockWorking = "Y";
+  rig.app.settings.ClockWorking = LetterFlag::Yes();
   RunMenu(rig);
   const TextScreen& screen = rig.screen();
   EXPECT_TRUE(HasTextAt(screen, 1, 1, "╔"));
@@ -62,7 +62,7 @@ TEST(AdvancedMenu, DrawsItsTitleEntriesAndPromptWithEntryZeroHighlighted) {
 TEST(AdvancedMenu, PressingSevenFiveTimesShowsOneTwoThreeFourFive) {
   for (int presses = 1; presses <= 5; ++presses) {
     TestRig rig;
-    rig.app.settings.ClockWorking = "Y";
+    rig.app.settings.ClockWorking = LetterFlag::Yes();
     rig.vm.Type(std::string(static_cast<std::size_t>(presses), '7'));
     RunMenu(rig);
     EXPECT_EQ(rig.app.settings.TestMinutes, presses);
@@ -73,7 +73,7 @@ TEST(AdvancedMenu, PressingSevenFiveTimesShowsOneTwoThreeFourFive) {
 TEST(AdvancedMenu, WithAStoppedClockSevenShowsTheClockScreenAndNeverChangesTheDuration) {
   TestRig rig;
   rig.vm.StopClock();
-  rig.app.settings.ClockWorking = "N";
+  rig.app.settings.ClockWorking = LetterFlag::No();
   rig.vm.Type("7");
   ASSERT_TRUE(rig.RunUntilIdle(AdvancedMenu));
   const TextScreen& screen = rig.screen();
@@ -84,7 +84,7 @@ TEST(AdvancedMenu, WithAStoppedClockSevenShowsTheClockScreenAndNeverChangesTheDu
 
   TestRig back;
   back.vm.StopClock();
-  back.app.settings.ClockWorking = "N";
+  back.app.settings.ClockWorking = LetterFlag::No();
   back.vm.Type("7");
   back.vm.PressChar(kEnter);  // ignored by the clock screen
   back.vm.PressF(1);
@@ -99,13 +99,13 @@ TEST(AdvancedMenu, EightTogglesTheDisplayAndNoLeavesNoStrayBracket) {
   TestRig rig;
   rig.vm.Type("8");
   ASSERT_TRUE(rig.RunUntilIdle(AdvancedMenu));
-  EXPECT_EQ(rig.app.settings.DisplayCharacters, "No");
+  EXPECT_EQ(rig.app.settings.DisplayCharacters, WordFlag::No());
   EXPECT_EQ(testing::TextAt(rig.screen(), 16, 20, 42), "8. Display Characters During Tests (No)   ");
 
   TestRig twice;
   twice.vm.Type("88");
   RunMenu(twice);
-  EXPECT_EQ(twice.app.settings.DisplayCharacters, "Yes");
+  EXPECT_EQ(twice.app.settings.DisplayCharacters, WordFlag::Yes());
   EXPECT_EQ(testing::TextAt(twice.screen(), 16, 20, 42), "8. Display Characters During Tests (Yes)  ");
 }
 
@@ -142,7 +142,7 @@ TEST(AdvancedMenu, EnterChoosesTheHighlightedEntry) {
   EXPECT_FALSE(leave.vm.KeysLeft());
 
   TestRig seven;
-  seven.app.settings.ClockWorking = "Y";
+  seven.app.settings.ClockWorking = LetterFlag::Yes();
   seven.vm.PressArrow(kUpArrow);
   seven.vm.PressArrow(kUpArrow);
   seven.vm.PressChar(kEnter);
@@ -154,7 +154,7 @@ TEST(AdvancedMenu, EnterChoosesTheHighlightedEntry) {
 
 TEST(AdvancedMenu, TheHighlightStaysAfterSevenAndEightAndGoesBackToZeroAfterAnExercise) {
   TestRig rig;
-  rig.app.settings.ClockWorking = "Y";
+  rig.app.settings.ClockWorking = LetterFlag::Yes();
   for (int i = 0; i < 3; ++i) rig.vm.PressArrow(kDownArrow);
   rig.vm.Type("78");
   ASSERT_TRUE(rig.RunUntilIdle(AdvancedMenu));
@@ -185,7 +185,7 @@ TEST(AdvancedMenu, OtherKeysChangeNothing) {
   EXPECT_EQ(testing::ScreenDump(rig.screen()), testing::ScreenDump(still.screen()));
   EXPECT_EQ(rig.app.highlighted, 0);
   EXPECT_EQ(rig.app.settings.TestMinutes, 5);
-  EXPECT_EQ(rig.app.settings.DisplayCharacters, "Yes");
+  EXPECT_EQ(rig.app.settings.DisplayCharacters, WordFlag::Yes());
   EXPECT_TRUE(rig.vm.tones().empty());
 }
 

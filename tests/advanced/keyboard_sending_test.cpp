@@ -133,7 +133,7 @@ TEST(KeyboardSending, KeysTypedWhileBusyAreHeldUpToFifteenAsOnThePc) {
 
 TEST(KeyboardSending, WithTheDisplayOffTheScreenStaysEmptyWhileTheSoundsPlay) {
   TestRig rig;
-  rig.app.settings.DisplayCharacters = "No";
+  rig.app.settings.DisplayCharacters = WordFlag::No();
   rig.vm.Type("Morse 73");
   rig.vm.PressF(1);
   rig.Run(KeyboardSending);

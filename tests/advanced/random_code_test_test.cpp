@@ -106,7 +106,7 @@ TEST(RandomCodeTest, AllCharactersIncludesErrorAndTheProceduralSignsButNeverTheB
 
 TEST(RandomCodeTest, WithoutAClockItRunsPastTheTestTimeUntilF1AndShowsNoEstimate) {
   TestRig rig;
-  rig.app.settings.ClockWorking = "N";
+  rig.app.settings.ClockWorking = LetterFlag::No();
   rig.app.settings.TestMinutes = 1;
   rig.vm.PressFAt(2 * kTicksPerMinute, 1);
   RunTest(rig, kLastLetter);
@@ -124,7 +124,7 @@ TEST(RandomCodeTest, ATimedTestEndsAtTheFirstSymbolFinishedAfterItsMinutesAcross
   for (const Case& start : {Case{10, 58, 30}, Case{23, 58, 0}}) {
     TestRig rig;
     rig.vm.SetTimeOfDay(start.hour, start.minute, start.second);
-    rig.app.settings.ClockWorking = "Y";
+    rig.app.settings.ClockWorking = LetterFlag::Yes();
     rig.vm.PressFAt(5.5 * kTicksPerMinute, 1);
     RunTest(rig, kLastLetter);
     const std::string label = std::to_string(start.hour) + ":" + std::to_string(start.minute);
@@ -146,7 +146,7 @@ TEST(RandomCodeTest, ATimedTestEndsAtTheFirstSymbolFinishedAfterItsMinutesAcross
 
 TEST(RandomCodeTest, TheEstimateCountsLettersOnceAndOtherSymbolsTwice) {
   TestRig rig;
-  rig.app.settings.ClockWorking = "Y";
+  rig.app.settings.ClockWorking = LetterFlag::Yes();
   rig.app.settings.TestMinutes = 1;
   rig.vm.PressFAt(1.5 * kTicksPerMinute, 1);
   RunTest(rig, kLastSoundingSymbol);
@@ -162,7 +162,7 @@ TEST(RandomCodeTest, TheEstimateCountsLettersOnceAndOtherSymbolsTwice) {
 TEST(RandomCodeTest, F1DuringASymbolEndsTheTestBeforeTheNextWithoutEstimateOrSweep) {
   for (const double pressed : {30.5, 77.25, 120.0}) {
     TestRig rig;
-    rig.app.settings.ClockWorking = "Y";
+    rig.app.settings.ClockWorking = LetterFlag::Yes();
     rig.vm.PressFAt(pressed, 1);
     RunTest(rig, kLastLetter);
     const auto& tones = rig.vm.tones();
@@ -186,7 +186,7 @@ TEST(RandomCodeTest, F1DuringASymbolEndsTheTestBeforeTheNextWithoutEstimateOrSwe
 
 TEST(RandomCodeTest, F1DuringTheLastSymbolIsOnlySeenByTheFinalWait) {
   TestRig first;
-  first.app.settings.ClockWorking = "Y";
+  first.app.settings.ClockWorking = LetterFlag::Yes();
   first.app.settings.TestMinutes = 1;
   first.vm.PressFAt(1.5 * kTicksPerMinute, 1);
   RunTest(first, kLastLetter);
@@ -195,7 +195,7 @@ TEST(RandomCodeTest, F1DuringTheLastSymbolIsOnlySeenByTheFinalWait) {
   const double during_last = (ends[ends.size() - 2] + 1 + ends.back()) / 2;
 
   TestRig rig;  // the same draws, as nothing reseeds
-  rig.app.settings.ClockWorking = "Y";
+  rig.app.settings.ClockWorking = LetterFlag::Yes();
   rig.app.settings.TestMinutes = 1;
   rig.vm.PressFAt(during_last, 1);
   RunTest(rig, kLastLetter);
@@ -208,7 +208,7 @@ TEST(RandomCodeTest, F1DuringTheLastSymbolIsOnlySeenByTheFinalWait) {
 
 TEST(RandomCodeTest, AfterTheEstimateOnlyF1EndsTheWait) {
   TestRig rig;
-  rig.app.settings.ClockWorking = "Y";
+  rig.app.settings.ClockWorking = LetterFlag::Yes();
   rig.app.settings.TestMinutes = 1;
   const double after = 1.2 * kTicksPerMinute;
   rig.vm.PressAt(after, KeyToken::Char(kEnter));
@@ -222,9 +222,9 @@ TEST(RandomCodeTest, AfterTheEstimateOnlyF1EndsTheWait) {
 
 TEST(RandomCodeTest, WithTheDisplayOffOnlyTheEstimateAndThePromptAppear) {
   TestRig rig;
-  rig.app.settings.ClockWorking = "Y";
+  rig.app.settings.ClockWorking = LetterFlag::Yes();
   rig.app.settings.TestMinutes = 1;
-  rig.app.settings.DisplayCharacters = "No";
+  rig.app.settings.DisplayCharacters = WordFlag::No();
   rig.app.services.ClearScreen();
   rig.app.services.PrintAt(22, 24, "Hit The F1 Key To Return To Menu");
   rig.app.services.PlaceCursor(1, 1);

@@ -37,7 +37,7 @@ const std::string kToggle = "C. Display Morse Code Symbol During The Lessons (";
 constexpr int kToggleRow = 19;
 
 struct MenuRig : TestRig {
-  MenuRig() { app.settings.DisplayCharacters = "No"; }  // as the main menu sets it
+  MenuRig() { app.settings.DisplayCharacters = WordFlag::No(); }  // as the main menu sets it
   bool Idle() { return RunUntilIdle(BeginnersMenu); }
   int Highlighted() const { return testing::HighlightedEntry(screen(), 25, 7, 13); }
 };
@@ -88,7 +88,7 @@ TEST(BeginnersMenu, KeysWithoutAMeaningLeaveEverythingAsItWas) {
   rig.vm.PressArrow(kHomeKey);
   ASSERT_TRUE(rig.Idle());
   EXPECT_EQ(rig.Highlighted(), 1);
-  EXPECT_EQ(rig.app.settings.DisplayLessonSymbols, "No");
+  EXPECT_EQ(rig.app.settings.DisplayLessonSymbols, WordFlag::No());
   EXPECT_TRUE(rig.vm.tones().empty());
 }
 
@@ -110,7 +110,7 @@ TEST(BeginnersMenu, CSwitchesTheSymbolDisplayAndLeavesTheHighlightWhereItWas) {
     rig.vm.PressArrow(kDownArrow);
     rig.vm.Type(c.keys);
     ASSERT_TRUE(rig.Idle());
-    EXPECT_EQ(rig.app.settings.DisplayLessonSymbols, c.flag);
+    EXPECT_EQ(rig.app.settings.DisplayLessonSymbols.Text(), c.flag);
     EXPECT_TRUE(HasTextAt(rig.screen(), kToggleRow, 25, c.shown));
     EXPECT_EQ(rig.Highlighted(), 2);
     EXPECT_TRUE(HasColorsAt(rig.screen(), kToggleRow, 25, 52, 15, 1));
@@ -122,7 +122,7 @@ TEST(BeginnersMenu, EnterOnTheToggleSwitchesItAndKeepsItHighlighted) {
   rig.vm.PressArrow(kUpArrow);
   rig.vm.PressChar(kEnter);
   ASSERT_TRUE(rig.Idle());
-  EXPECT_EQ(rig.app.settings.DisplayLessonSymbols, "Yes");
+  EXPECT_EQ(rig.app.settings.DisplayLessonSymbols, WordFlag::Yes());
   EXPECT_EQ(rig.Highlighted(), 12);
   EXPECT_TRUE(
       HasColorsAt(rig.screen(), kToggleRow, 25, static_cast<int>(kToggle.size()) + 4, 0, 7));
@@ -221,7 +221,7 @@ TEST(BeginnersMenu, FromTheMainMenuTheCourseTeachesByEarAndTheEchoSettingComesBa
   rig.vm.Type("00");
   rig.Run(MainMenu);
   EXPECT_FALSE(rig.vm.KeysLeft());
-  EXPECT_EQ(rig.app.settings.DisplayCharacters, "Yes");
+  EXPECT_EQ(rig.app.settings.DisplayCharacters, WordFlag::Yes());
   bool sent = false;
   for (std::size_t i = 0; i < rig.vm.tones().size(); ++i) {
     if (rig.vm.tones()[i].IsSilence()) continue;

@@ -93,7 +93,7 @@ std::vector<std::string> Names(const std::vector<Turn>& turns) {
 // A lesson scripted turn by turn: each answer is due long after its prompt is up.
 struct LessonRig : TestRig {
   explicit LessonRig(std::int64_t seed = 7) : mirror(seed), keys(vm, kTurnGap) {
-    app.settings.DisplayCharacters = "No";  // as the main menu sets it for the whole course
+    app.settings.DisplayCharacters = WordFlag::No();  // as the main menu sets it for the whole course
     app.services.Reseed(seed);
     vm.SnapshotScreensAtTones(true);
   }
@@ -218,7 +218,7 @@ TEST(CharacterLesson, TheRemainingLineLeavesABlankForEachDoneCharacter) {
 }
 
 TEST(CharacterLesson, ShowsTheCodeAtRowTenColumn65OnlyWithTheToggleOn) {
-  for (const char* toggle : {"Yes", "No"}) {
+  for (const WordFlag toggle : {WordFlag::Yes(), WordFlag::No()}) {
     for (int lesson = kFirstCharacterLesson; lesson <= kLastCharacterLesson; ++lesson) {
       SCOPED_TRACE(::testing::Message() << "lesson " << lesson << ", toggle " << toggle);
       LessonRig rig;
@@ -235,7 +235,7 @@ TEST(CharacterLesson, ShowsTheCodeAtRowTenColumn65OnlyWithTheToggleOn) {
         const std::string code(SymbolCode(LessonSymbol(rig.app.tables, row, slot)));
         EXPECT_TRUE(HasTextAt(screen, kCharacterRow, 27,
                               kCharacterIntro + turns[static_cast<std::size_t>(slot - 1)].name));
-        if (std::string(toggle) == "Yes") {
+        if (toggle.IsYes()) {
           EXPECT_TRUE(HasTextAt(screen, kCharacterRow, 65, code));
         } else {
           EXPECT_TRUE(RowsBlank(screen, kCharacterRow, kCharacterRow, 60, 79));
@@ -247,7 +247,7 @@ TEST(CharacterLesson, ShowsTheCodeAtRowTenColumn65OnlyWithTheToggleOn) {
 
 TEST(CharacterLesson, LessonEightShowsTheQuestionMarksCode) {
   LessonRig rig;
-  rig.app.settings.DisplayLessonSymbols = "Yes";
+  rig.app.settings.DisplayLessonSymbols = WordFlag::Yes();
   rig.Answer(37, true);
   rig.Answer(38, true);
   EXPECT_TRUE(rig.RunUntilIdle([](App& app) { CharacterLesson(app, 8); }));
@@ -334,7 +334,7 @@ TEST(CharacterLesson, F1AtEveryCheckLeavesAtOnce) {
       const Check& check = checks[i];
       SCOPED_TRACE(check.where);
       TestRig rig;
-      rig.app.settings.DisplayCharacters = "No";
+      rig.app.settings.DisplayCharacters = WordFlag::No();
       rig.app.services.Reseed(seed);
       const double f1_due = previous_check + 0.5;
       rig.vm.PressFAt(f1_due, 1);
@@ -365,7 +365,7 @@ TEST(CharacterLesson, TheFirstChecksComeAfterEachPause) {
   double previous = 0;
   for (double at : expected) {
     TestRig rig;
-    rig.app.settings.DisplayCharacters = "No";
+    rig.app.settings.DisplayCharacters = WordFlag::No();
     rig.vm.PressFAt(previous + 0.5, 1);
     rig.Run([](App& app) { CharacterLesson(app, 3); });
     EXPECT_DOUBLE_EQ(rig.vm.now(), at);

@@ -27,7 +27,7 @@ constexpr int kLettersDigitsMarks = 40;
 // Test Time with its answers typed as the program asks for them.
 struct TestTimeRig : TestRig {
   explicit TestTimeRig(int range_in, std::int64_t seed = 5) : range(range_in), mirror(seed) {
-    app.settings.DisplayCharacters = "No";  // as the main menu sets it for the whole course
+    app.settings.DisplayCharacters = WordFlag::No();  // as the main menu sets it for the whole course
     app.services.Reseed(seed);
     vm.SnapshotScreensAtTones(true);
   }
@@ -150,7 +150,7 @@ TEST(TestTime, TakesLowerCaseLettersAndTheDigitsAndMarksAsShown) {
 
 TEST(TestTime, TheLetterRangeAsksOnlyLetters) {
   TestRig rig;
-  rig.app.settings.DisplayCharacters = "No";
+  rig.app.settings.DisplayCharacters = WordFlag::No();
   for (int i = 0; i < 200; ++i) rig.vm.Type("?");
   EXPECT_TRUE(rig.RunUntilIdle([](App& a) { TestTime(a, kLetters); }));
   const auto groups = testing::SoundGroups(rig.vm.tones(), 1, 25);

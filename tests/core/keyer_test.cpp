@@ -83,7 +83,7 @@ TEST(Keyer, PauseZeroCutsTheLastSpaceSoOnlyTheOneTickSilenceFollows) {
 
 TEST(Keyer, GapBetweenSymbolsIsSpacePlusPausePlusOneEvenWithABlankBetween) {
   TestRig rig;
-  rig.app.settings.DisplayCharacters = "No";
+  rig.app.settings.DisplayCharacters = WordFlag::No();
   SendSymbol(rig.app, 20);  // T
   SendSymbol(rig.app, kBlankSymbol);
   SendSymbol(rig.app, 20);

@@ -20,7 +20,7 @@ using testing::Timeline;
 struct VisualRig : TestRig {
   VisualRig() {
     app.settings.VisualMode = 1;
-    app.settings.DisplayCharacters = "Yes";
+    app.settings.DisplayCharacters = WordFlag::Yes();
     app.settings.EchoLine.clear();
     app.services.PlaceCursor(kEchoWriteRow, kEchoFirstColumn);
   }
@@ -53,7 +53,7 @@ TEST(SendSymbol, OutsideVisualModeANameThatDoesNotFitStartsTheNextRow) {
 
 TEST(SendSymbol, WithoutEchoItOnlyPlays) {
   TestRig rig;
-  rig.app.settings.DisplayCharacters = "No";
+  rig.app.settings.DisplayCharacters = WordFlag::No();
   rig.app.services.PlaceCursor(12, 40);
   SendSymbol(rig.app, 1);  // A
   EXPECT_TRUE(RowsBlank(rig.screen(), 1, 25));
@@ -131,7 +131,7 @@ TEST(SendSymbol, VisualModeBlankIsAWordSpaceOfTheEchoLineAndSilent) {
 
 TEST(SendSymbol, VisualModeWithoutEchoKeepsTheLineButPrintsNothing) {
   VisualRig rig;
-  rig.app.settings.DisplayCharacters = "No";
+  rig.app.settings.DisplayCharacters = WordFlag::No();
   rig.Send("SOS");
   EXPECT_EQ(rig.app.settings.EchoLine, "SOS");
   EXPECT_TRUE(RowsBlank(rig.screen(), 1, 25));

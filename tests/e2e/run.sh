@@ -226,6 +226,27 @@ run_named_sink() {
     pitch_tone_on_named_sink
 }
 
+# A stream start made slow by a preloaded stand-in for the sound library's start: it must cost
+# sound only, never the program's time, and never be taken for a lost device.
+SLOW_START=1.7
+slow_start_pitch_tone() {
+  keys_then Space wait_text "Telvanor Menu" --row 3 --column 25 &&
+    keys_then 2 wait_text "Initial Setup Menu" --row 3 --column 25 && pitch_tone_from_setup_menu
+}
+
+run_slow_start() {
+  echo "== the first stream start takes $SLOW_START s"
+  local shim=$E2E_WORK/slow_start.so
+  gcc -shared -fPIC -o "$shim" "$(dirname "$0")/lib/slow_start.c" -ldl || { skip_rest 2; return; }
+  e2e_run_program slow-start "$BINARY" 80 25 LD_PRELOAD="$shim" SLOW_START_CALL=1 \
+    SLOW_START_MS="$(awk -v s="$SLOW_START" 'BEGIN { print s * 1000 }')" || { skip_rest 2; return; }
+  check "the title keeps its timing while the sound's first start takes $SLOW_START s" \
+    e2e_check title || { skip_rest 1; return; }
+  check "the sound goes on after it: R on the pitch screen sounds 1010 Hz for 2 ticks" \
+    slow_start_pitch_tone
+  e2e_tmux_stop
+}
+
 # The text-file test's files, in the folder the program runs in: one whose lines are full of
 # characters without a symbol, and one whose name has a letter beyond ASCII.
 SEPARATED_FILE=a_rather_long_file_name_here.txt
@@ -348,6 +369,20 @@ run_plain_terminal() {
   e2e_tmux_stop
 }
 
+# A crash must give the terminal back as Ctrl-C does, and still die of its signal (128 + 11).
+crash_after_the_title() {
+  wait_text "PRESS ANY KEY TO CONTINUE" --row 21 --column 28 --timeout 15 &&
+    kill -SEGV "$E2E_PROGRAM_PID" && ended_and_restored --status 139
+}
+
+run_crash() {
+  echo "== a crash"
+  e2e_run_program crash "$BINARY" 80 25 || { skip_rest 1; return; }
+  check "SIGSEGV gives the terminal back as it was and ends with the signal's status" \
+    crash_after_the_title
+  e2e_tmux_stop
+}
+
 started=$(date +%s)
 echo "== the measuring instrument"
 check "the analysis of recordings measures synthetic runs to a sample" e2e_check selftest
@@ -358,12 +393,14 @@ if e2e_pulse_start; then
   run_text_files
   run_random_seeds
   run_named_sink
+  run_slow_start
 else
   FAILED=$((FAILED + 1))
   echo "  FAIL  the private sound server starts"
 fi
 run_without_sound
 run_plain_terminal
+run_crash
 echo "e2e: $(($(date +%s) - started)) s"
 [ "$NOT_RUN" -gt 0 ] && echo "e2e: $NOT_RUN checks not run after earlier failures"
 echo "$PASSED passed, $((FAILED + NOT_RUN)) failed"

@@ -76,17 +76,10 @@ class ProgramWatch {
   std::string SettingOutOfRange() const {
     const Settings& s = app_.settings;
     auto within = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
-    auto flag = [](const std::string& v, const char* a, const char* b) { return v == a || v == b; };
     if (!within(s.ForegroundColor, 0, 15)) return Outside("ForegroundColor", s.ForegroundColor, "0..15");
     if (!within(s.BackgroundColor, 0, 7)) return Outside("BackgroundColor", s.BackgroundColor, "0..7");
     if (!within(s.BorderColor, 0, 15)) return Outside("BorderColor", s.BorderColor, "0..15");
-    if (!flag(s.ShowTime, "Y", "N")) return Outside("ShowTime", s.ShowTime, "Y/N");
-    if (!flag(s.ShowDate, "Y", "N")) return Outside("ShowDate", s.ShowDate, "Y/N");
-    if (!flag(s.ClockWorking, "Y", "N")) return Outside("ClockWorking", s.ClockWorking, "Y/N");
-    if (!flag(s.DisplayCharacters, "Yes", "No")) return Outside("DisplayCharacters", s.DisplayCharacters, "Yes/No");
-    if (!flag(s.DisplayLessonSymbols, "Yes", "No")) {
-      return Outside("DisplayLessonSymbols", s.DisplayLessonSymbols, "Yes/No");
-    }
+    // The flags are yes or no by their type; there is nothing to check.
     if (!within(s.TestMinutes, 1, 5)) return Outside("TestMinutes", s.TestMinutes, "1..5");
     if (!within(s.Pitch, 37, 32767)) return Outside("Pitch", s.Pitch, "37..32767");
     if (!within(s.PitchStep, 1, 100)) return Outside("PitchStep", s.PitchStep, "1..100");
@@ -132,9 +125,11 @@ class ProgramWatch {
           << user_keyer_.SpaceLength << ", " << user_keyer_.PauseLength;
       return out.str();
     }
-    const std::string want_echo = On(kBeginnersMenuTitle) ? "No" : user_echo_;
+    const WordFlag want_echo = On(kBeginnersMenuTitle) ? WordFlag::No() : user_echo_;
     if (s.DisplayCharacters != want_echo) {
-      return "back on a menu, DisplayCharacters is " + s.DisplayCharacters + "; expected " + want_echo;
+      std::ostringstream out;
+      out << "back on a menu, DisplayCharacters is " << s.DisplayCharacters << "; expected " << want_echo;
+      return out.str();
     }
     if (On(kMainMenuTitle) && s.VisualMode != 0) return "the main menu waits with VisualMode 1";
     return {};
@@ -153,7 +148,7 @@ class ProgramWatch {
   const App& app_;
   bool started_ = false;
   KeyerSettings user_keyer_{};
-  std::string user_echo_;
+  WordFlag user_echo_ = WordFlag::Yes();
   std::uintptr_t main_menu_frame_ = 0;
   std::map<std::string, std::uint64_t> polls_on_;
 };

@@ -23,7 +23,6 @@ void ShowTitle(App& app, int row, int column, const char* title) { app.services.
 TEST(ProgramWatch, NoticesEachKindOfFault) {
   const Fault kFaults[] = {
       {"a colour past its range", [](App& a) { a.settings.BackgroundColor = 8; }, "BackgroundColor is 8"},
-      {"a flag that is neither", [](App& a) { a.settings.ShowTime = "y"; }, "ShowTime is y"},
       {"a pause below zero", [](App& a) { a.settings.PauseLength = -1; }, "PauseLength is -1"},
       {"an echo line too long", [](App& a) { a.settings.EchoLine = std::string(60, 'E'); },
        "EchoLine is 60"},

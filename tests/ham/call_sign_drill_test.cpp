@@ -122,7 +122,7 @@ TEST(CallSignDrill, FinishesWithTheLineTheSweepAndWaitsForF1Alone) {
 
 TEST(CallSignDrill, WithoutDisplayedCharactersTheGridStaysEmpty) {
   auto rig = SeededRig(10);
-  rig->app.settings.DisplayCharacters = "No";
+  rig->app.settings.DisplayCharacters = WordFlag::No();
   ASSERT_TRUE(rig->RunUntilIdle(CallSignDrill));
   EXPECT_EQ(DecodeSent(rig->vm.tones(), 1000).size(), 25u);
   for (const TextScreen& shown : rig->vm.tone_screens()) {

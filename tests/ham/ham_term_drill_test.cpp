@@ -148,7 +148,7 @@ TEST(HamTermDrill, F1DuringTheLastTermOfLettersIsTakenByTheWaitAfterTheSweep) {
 
 TEST(HamTermDrill, WithoutDisplayedCharactersTheGridStaysEmpty) {
   auto rig = SeededRig(10);
-  rig->app.settings.DisplayCharacters = "No";
+  rig->app.settings.DisplayCharacters = WordFlag::No();
   ASSERT_TRUE(rig->RunUntilIdle(HamTermDrill));
   EXPECT_EQ(DecodeSent(rig->vm.tones(), 1000).size(), 25u);
   EXPECT_TRUE(testing::RowsBlank(rig->screen(), 2, 19, 2, 79));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tone_rules.h"
 #include "support/screen_text.h"
 #include "support/test_rig.h"
 
@@ -64,9 +65,9 @@ TEST(NotePad, StartsEmptyWithItsLinesTheClockAndTheBlockTopLeft) {
   rig.vm.SetTimeOfDay(9, 5, 7);
   rig.vm.SetDate(2027, 3, 4);
   // The pad shows the clock whatever the main menu is told to show.
-  rig.app.settings.ShowTime = "N";
-  rig.app.settings.ShowDate = "N";
-  rig.app.settings.ClockWorking = "N";
+  rig.app.settings.ShowTime = LetterFlag::No();
+  rig.app.settings.ShowDate = LetterFlag::No();
+  rig.app.settings.ClockWorking = LetterFlag::No();
   rig.app.services.PrintAt(5, 5, "left over from the menu");
   const TextScreen shown = rig.Leave();
   EXPECT_TRUE(HasTextAt(shown, 21, 29, "Use Screen As Note Pad"));
@@ -315,6 +316,27 @@ TEST(NotePad, AKeyShowsTheBlockAtOnceInItsNewPlace) {
   }
   EXPECT_TRUE(hidden_before);
   EXPECT_GE(seen_after, 1);
+}
+
+// The blink keeps step with the clock's half seconds, yet a key just before one does not see its
+// block vanish at once: it stays in sight a quarter of a second at least, and at most the rest of
+// the half it runs on into.
+TEST(NotePad, AfterAKeyTheBlockStaysInSightForAQuarterSecondAtLeast) {
+  const double half = kTicksPerSecond / 2;
+  for (const double key_at : {9.0, 9.2, 13.0, 17.9, 18.3, 26.0}) {
+    SCOPED_TRACE(key_at);
+    PadRig rig;
+    rig.vm.PressAt(key_at, KeyToken::Char('A'));
+    double hidden_at = -1;
+    for (const View& v : WatchPad(rig, 60)) {
+      if (v.tick >= key_at && v.letter == 'A' && v.blocks.empty() && hidden_at < 0) {
+        hidden_at = v.tick;
+      }
+    }
+    ASSERT_GE(hidden_at, 0);
+    EXPECT_GE(hidden_at - key_at, 0.24 * kTicksPerSecond);
+    EXPECT_LE(hidden_at - key_at, 1.5 * half + 1);
+  }
 }
 
 TEST(NotePad, WaitsForKeysAsLongAsTheUserLikes) {

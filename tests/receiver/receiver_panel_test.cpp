@@ -204,7 +204,7 @@ TEST(ReceiverPanel, VisualAndAudioModeSetTheEchoSettingsWhileInside) {
     rig.vm.ObserveWaits([&] {
       if (rig.vm.KeysLeft()) return;
       seen_mode = rig.app.settings.VisualMode;
-      seen_display = rig.app.settings.DisplayCharacters;
+      seen_display = rig.app.settings.DisplayCharacters.Text();
     });
     SitAtReceiver(rig);
     EXPECT_EQ(seen_mode, c.visual_mode) << "keys " << c.keys;

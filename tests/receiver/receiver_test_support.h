@@ -23,7 +23,7 @@ class SentText {
  public:
   explicit SentText(TestRig& rig) : services_(rig.app.services) {
     rig.app.settings.VisualMode = 0;
-    rig.app.settings.DisplayCharacters = "Yes";
+    rig.app.settings.DisplayCharacters = WordFlag::Yes();
     services_.PlaceCursor(kRow, 1);
     rig.vm.ObserveWaits([this] { Gather(); });
   }

@@ -255,7 +255,7 @@ TEST(Reception, LeavingPutsBackTheUsersSettingsWhicheverStationsWereHeard) {
     s.DahLength = 7;
     s.SpaceLength = 3;
     s.PauseLength = 5;
-    s.DisplayCharacters = "No";
+    s.DisplayCharacters = WordFlag::No();
     rig.app.services.Reseed(SeedWithFirstReception(1, 20));
     if (c.visual) rig.vm.PressF(3);
     rig.vm.PressF(2);
@@ -277,7 +277,7 @@ TEST(Reception, LeavingPutsBackTheUsersSettingsWhicheverStationsWereHeard) {
     EXPECT_EQ(s.DahLength, 7) << c.name;
     EXPECT_EQ(s.SpaceLength, 3) << c.name;
     EXPECT_EQ(s.PauseLength, 5) << c.name;
-    EXPECT_EQ(s.DisplayCharacters, "No") << c.name;
+    EXPECT_EQ(s.DisplayCharacters, WordFlag::No()) << c.name;
     EXPECT_EQ(s.VisualMode, 0) << c.name;
     // The limiter stays as it was left.
     EXPECT_EQ(s.NoisePitch, kSilence) << c.name;

@@ -206,7 +206,7 @@ TEST(KeyCheck, OtherKeysAreReadOnePerSymbolAndThrownAway) {
   EXPECT_FALSE(rig.vm.KeysLeft());
   EXPECT_EQ(rig.app.settings.NoisePitch, 37);
   EXPECT_EQ(rig.app.settings.VisualMode, 0);  // F3 did not open the window
-  EXPECT_EQ(rig.app.settings.DisplayCharacters, "Yes");  // and F4 did not switch the echo off
+  EXPECT_EQ(rig.app.settings.DisplayCharacters, WordFlag::Yes());  // and F4 did not switch the echo off
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(CharacterParade, PlaysAndNamesEverySymbolInOrderThenClearsTheScreen) {
 
 TEST(CharacterParade, WithoutEchoOnlyThePromptIsShown) {
   TestRig rig;
-  rig.app.settings.DisplayCharacters = "No";
+  rig.app.settings.DisplayCharacters = WordFlag::No();
   rig.vm.SnapshotScreensAtTones(true);
   rig.Run(CharacterParade);
   const TextScreen& during = rig.vm.tone_screens().back();

@@ -194,8 +194,8 @@ TEST(SetupMenu, ThreeAndFourSwitchTheDateAndTimeFlagsBackAndForth) {
     ASSERT_TRUE(rig.Idle());
     EXPECT_TRUE(HasTextAt(rig.screen(), 11, kColumn, std::string("3. Display The Date ") + c.date));
     EXPECT_TRUE(HasTextAt(rig.screen(), 12, kColumn, std::string("4. Display The Time ") + c.time));
-    EXPECT_EQ(rig.app.settings.ShowDate, std::string(c.date) == "(YES)" ? "Y" : "N");
-    EXPECT_EQ(rig.app.settings.ShowTime, std::string(c.time) == "(YES)" ? "Y" : "N");
+    EXPECT_EQ(rig.app.settings.ShowDate.Text(), std::string(c.date) == "(YES)" ? "Y" : "N");
+    EXPECT_EQ(rig.app.settings.ShowTime.Text(), std::string(c.time) == "(YES)" ? "Y" : "N");
   }
 }
 
@@ -207,7 +207,7 @@ TEST(SetupMenu, TheMainMenuShowsOrHidesTheDateAndTimeAsSwitched) {
   for (const Case& c : {Case{"230", true, false}, Case{"240", false, true}, Case{"23340", false, true}}) {
     SCOPED_TRACE(c.keys);
     TestRig rig;
-    rig.app.settings.ClockWorking = "Y";
+    rig.app.settings.ClockWorking = LetterFlag::Yes();
     rig.vm.SetTimeOfDay(9, 30, 0);
     rig.vm.SetDate(2026, 12, 22);
     rig.vm.StopClock();
@@ -266,7 +266,7 @@ TEST(SetupMenu, TheElementLengthScreenLeadsBackHereWithZeroAndToTheMainMenuWithF
   EXPECT_TRUE(leaves.vm.KeysLeft());
 
   TestRig from_main;
-  from_main.app.settings.ClockWorking = "Y";
+  from_main.app.settings.ClockWorking = LetterFlag::Yes();
   from_main.vm.Type("22");
   from_main.vm.PressF(1);
   ASSERT_TRUE(from_main.RunUntilIdle(MainMenu));

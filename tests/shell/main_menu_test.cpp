@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tone_rules.h"
 #include "shell/help_screens.h"
 #include "shell/introduction.h"
 #include "support/screen_text.h"
@@ -24,7 +25,7 @@ const Entry kEntries[] = {{7, "0. To Exit Program"},         {9, "1. Introductio
 
 // The main menu after start-up, as it waits for a key.
 struct MenuRig : TestRig {
-  MenuRig() { app.settings.ClockWorking = "Y"; }
+  MenuRig() { app.settings.ClockWorking = LetterFlag::Yes(); }
   bool Idle() { return RunUntilIdle(MainMenu); }
   void Ends() { Run(MainMenu); }
   int Highlighted() const {
@@ -123,13 +124,12 @@ TEST(MainMenu, EnterChoosesTheHighlightedEntry) {
 
 TEST(MainMenu, ShowsTheLiveTimeAndDateOnlyWhenTheClockWorksAndTheFlagsSaySo) {
   struct Case {
-    const char* clock;
-    const char* time;
-    const char* date;
+    LetterFlag clock, time, date;
     bool time_shown, date_shown;
   };
-  for (const Case& c : {Case{"Y", "Y", "Y", true, true}, Case{"Y", "N", "Y", false, true},
-                        Case{"Y", "Y", "N", true, false}, Case{"N", "Y", "Y", false, false}}) {
+  const LetterFlag Y = LetterFlag::Yes(), N = LetterFlag::No();
+  for (const Case& c : {Case{Y, Y, Y, true, true}, Case{Y, N, Y, false, true},
+                        Case{Y, Y, N, true, false}, Case{N, Y, Y, false, false}}) {
     MenuRig rig;
     rig.vm.SetTimeOfDay(9, 30, 0);
     rig.vm.SetDate(2026, 12, 22);
@@ -164,12 +164,12 @@ TEST(MainMenu, EveryReturnRedrawsWithEntryZeroHighlightedAndVisualModeOff) {
 }
 
 TEST(MainMenu, TheBeginnersCourseRunsWithoutEchoAndTheFlagComesBack) {
-  for (const char* before : {"Yes", "No"}) {
+  for (const WordFlag before : {WordFlag::Yes(), WordFlag::No()}) {
     MenuRig inside;
     inside.app.settings.DisplayCharacters = before;
     inside.vm.Type("3");
     ASSERT_TRUE(inside.Idle());  // waiting in the Beginners menu
-    EXPECT_EQ(inside.app.settings.DisplayCharacters, "No");
+    EXPECT_EQ(inside.app.settings.DisplayCharacters, WordFlag::No());
 
     MenuRig back;
     back.app.settings.DisplayCharacters = before;
@@ -180,8 +180,25 @@ TEST(MainMenu, TheBeginnersCourseRunsWithoutEchoAndTheFlagComesBack) {
   }
 }
 
-// The random sequence is reseeded from the number of looks at the clock without a key, so the
-// same idle time always gives the same draws and a different one gives others.
+// The clock's waits end for a key at once: the introduction is on the screen the moment "1" comes.
+TEST(MainMenu, TakesAKeyTheMomentItComesBetweenTheClocksSeconds) {
+  for (const double due : {0.5, 9.1, 18.3, 30.7, 36.39}) {
+    SCOPED_TRACE(due);
+    MenuRig rig;
+    rig.vm.PressAt(due, KeyToken::Char('1'));
+    double shown_at = -1;
+    rig.vm.ObserveWaits([&] {
+      if (shown_at < 0 && HasTextAt(rig.vm.presented(), 5, 10, "W E L C O M E")) {
+        shown_at = rig.vm.now();
+      }
+    });
+    ASSERT_TRUE(rig.Idle());
+    EXPECT_DOUBLE_EQ(shown_at, due);
+  }
+}
+
+// The random sequence is reseeded from the number of looks at the clock without a key, one a
+// second, so the same idle time always gives the same draws and a second more gives others.
 TEST(MainMenu, TheIdleTimeBeforeAKeySeedsTheRandomSequence) {
   auto draws_after_idle = [](double key_tick) {
     MenuRig rig;
@@ -190,14 +207,14 @@ TEST(MainMenu, TheIdleTimeBeforeAKeySeedsTheRandomSequence) {
     return rig.app.services.Random();
   };
   EXPECT_EQ(draws_after_idle(30), draws_after_idle(30));
-  EXPECT_NE(draws_after_idle(30), draws_after_idle(31));
+  EXPECT_NE(draws_after_idle(30), draws_after_idle(30 + kTicksPerSecond));
 }
 
 TEST(MainMenu, TheIdleCountWrapsFrom32767ToMinus32767) {
-  // A menu left waiting for exactly 32768 looks is seeded like one that counted on from -32767;
-  // check the wrap by the seeds the two give.
+  // A menu left waiting for exactly 32768 looks (one at once, then one a second) is seeded like
+  // one that counted on from -32767; check the wrap by the seeds the two give.
   MenuRig long_wait;
-  long_wait.vm.PressAt(32768 * kClockLookTicks - kClockLookTicks / 2, KeyToken::Char('9'));
+  long_wait.vm.PressAt((32768 - 0.5) * kTicksPerSecond, KeyToken::Char('9'));
   ASSERT_TRUE(long_wait.Idle());
   const double after_wrap = long_wait.app.services.Random();
   Random expected(-32767);

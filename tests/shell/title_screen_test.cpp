@@ -114,14 +114,14 @@ TEST(TitleScreen, FindsOutWhetherTheClockRuns) {
     TestRig rig;
     rig.vm.PressF(5);
     rig.Run(TitleScreen);
-    EXPECT_EQ(rig.app.settings.ClockWorking, "Y");
+    EXPECT_EQ(rig.app.settings.ClockWorking, LetterFlag::Yes());
   }
   {
     TestRig rig;
     rig.vm.StopClock();
     rig.vm.PressF(5);
     rig.Run(TitleScreen);
-    EXPECT_EQ(rig.app.settings.ClockWorking, "N");
+    EXPECT_EQ(rig.app.settings.ClockWorking, LetterFlag::No());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "support/virtual_machine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -27,10 +28,11 @@ void VirtualMachine::Type(const std::string& text) {
   for (char c : text) Press(KeyToken::Char(static_cast<unsigned char>(c)));
 }
 
-void VirtualMachine::SetTimeOfDay(int hour, int minute, int second) {
+void VirtualMachine::SetTimeOfDay(int hour, int minute, int second, int microsecond) {
   start_time_.hour = hour;
   start_time_.minute = minute;
   start_time_.second = second;
+  start_time_.microsecond = microsecond;
 }
 
 void VirtualMachine::SetDate(int year, int month, int day) {
@@ -147,7 +149,11 @@ void VirtualMachine::Delay(std::chrono::microseconds duration) {
 
 LocalDateTime VirtualMachine::Now() {
   using namespace std::chrono;
-  const long long elapsed = clock_stopped_ ? 0 : static_cast<long long>(std::floor(now_ / kTicksPerSecond));
+  const double into_start = start_time_.microsecond * 1e-6;
+  const double since_start = (clock_stopped_ ? 0 : now_ / kTicksPerSecond) + into_start;
+  const long long elapsed = static_cast<long long>(std::floor(since_start));
+  const int microsecond =
+      std::min(999'999, static_cast<int>((since_start - static_cast<double>(elapsed)) * 1e6));
   const sys_days day = year_month_day{year{start_time_.year}, month{static_cast<unsigned>(start_time_.month)},
                                       std::chrono::day{static_cast<unsigned>(start_time_.day)}};
   const sys_seconds t = day + hours{start_time_.hour} + minutes{start_time_.minute} +
@@ -157,7 +163,8 @@ LocalDateTime VirtualMachine::Now() {
   const hh_mm_ss<seconds> clock{t - today};
   return {static_cast<int>(ymd.year()),     static_cast<int>(static_cast<unsigned>(ymd.month())),
           static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(clock.hours().count()),
-          static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())};
+          static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()),
+          microsecond};
 }
 
 Result<std::unique_ptr<ByteSource>> VirtualMachine::OpenForReading(const std::string& name) {

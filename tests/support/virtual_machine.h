@@ -61,7 +61,8 @@ class VirtualMachine : public Machine {
   void PressArrow(unsigned char scan_code) { Press(KeyToken::Extended(scan_code)); }
   bool KeysLeft() const { return next_key_ < script_.size(); }
 
-  void SetTimeOfDay(int hour, int minute, int second);
+  // The time of day at virtual tick 0, to the microsecond.
+  void SetTimeOfDay(int hour, int minute, int second, int microsecond = 0);
   void SetDate(int year, int month, int day);
   // The time of day no longer advances.
   void StopClock() { clock_stopped_ = true; }

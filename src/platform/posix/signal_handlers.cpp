@@ -51,8 +51,14 @@ void OnEndingSignal(int signal_number) {
 
 void OnSuspend(int) { suspend_requested = true; }
 void OnContinue(int) { continued = true; }
-// An abort goes on to its default action (SA_RESETHAND); the terminal is given back first.
-void OnAbort(int) { RescueTerminal(); }
+// A crash or an abort gives the terminal back, then dies of the same signal, so the exit status
+// and the core dump are what the system would give: SA_RESETHAND has put the default action back,
+// and the signal raised here (blocked while the handler runs) is delivered as the handler returns.
+// A fault of the program's own also comes again from the same instruction on return.
+void OnFatal(int signal_number) {
+  RescueTerminal();
+  ::raise(signal_number);
+}
 
 [[noreturn]] void OnTerminate() {
   RescueTerminal();
@@ -63,23 +69,28 @@ struct Handler {
   int signal_number;
   void (*function)(int);
   unsigned flags;
+  // Asks for the end in good order, so threads started meanwhile should never take it.
+  bool asks_for_the_end;
 };
 
 // SA_RESTART keeps other threads' system calls going; poll and sleeps end early all the same.
-constexpr std::array<Handler, 7> kHandlers = {{
-    {SIGINT, OnEndingSignal, SA_RESTART},
-    {SIGTERM, OnEndingSignal, SA_RESTART},
-    {SIGHUP, OnEndingSignal, SA_RESTART},
-    {SIGQUIT, OnEndingSignal, SA_RESTART},
-    {SIGTSTP, OnSuspend, SA_RESTART},
-    {SIGCONT, OnContinue, SA_RESTART},
-    {SIGABRT, OnAbort, SA_RESETHAND},
+constexpr std::array<Handler, SignalHandlers::kCount> kHandlers = {{
+    {SIGINT, OnEndingSignal, SA_RESTART, true},
+    {SIGTERM, OnEndingSignal, SA_RESTART, true},
+    {SIGHUP, OnEndingSignal, SA_RESTART, true},
+    {SIGQUIT, OnEndingSignal, SA_RESTART, true},
+    {SIGTSTP, OnSuspend, SA_RESTART, true},
+    {SIGCONT, OnContinue, SA_RESTART, true},
+    {SIGABRT, OnFatal, SA_RESETHAND, false},
+    {SIGSEGV, OnFatal, SA_RESETHAND, false},
+    {SIGBUS, OnFatal, SA_RESETHAND, false},
+    {SIGFPE, OnFatal, SA_RESETHAND, false},
+    {SIGILL, OnFatal, SA_RESETHAND, false},
 }};
 
 }  // namespace
 
 SignalHandlers::SignalHandlers() {
-  static_assert(kHandlers.size() == kCount);
   for (int i = 0; i < kCount; ++i) {
     struct sigaction action {};
     action.sa_handler = kHandlers[static_cast<std::size_t>(i)].function;
@@ -120,7 +131,7 @@ sigset_t SignalHandlers::Caught() {
   sigset_t set;
   sigemptyset(&set);
   for (const Handler& handler : kHandlers) {
-    if (handler.signal_number != SIGABRT) sigaddset(&set, handler.signal_number);
+    if (handler.asks_for_the_end) sigaddset(&set, handler.signal_number);
   }
   sigaddset(&set, SIGWINCH);
   return set;

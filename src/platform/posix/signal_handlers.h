@@ -10,6 +10,7 @@ namespace veka {
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT ask for the end (see termination.h); a second one while the
 // program has not reacted for a while gives the terminal back at once and ends the process.
 // SIGTSTP (Ctrl-Z) and SIGCONT are only noted, for the machine to suspend and redraw in good order.
+// A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL) or an abort gives the terminal back and dies of it.
 // Install them before the terminal library starts, or it puts in handlers of its own.
 class SignalHandlers {
  public:
@@ -30,8 +31,9 @@ class SignalHandlers {
   // receive them.
   static sigset_t Caught();
 
+  static constexpr int kCount = 11;
+
  private:
-  static constexpr int kCount = 7;
   struct sigaction previous_[kCount];
   std::terminate_handler previous_terminate_;
 };

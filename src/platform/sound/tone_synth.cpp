@@ -12,11 +12,12 @@ std::int64_t ToneSynth::CurrentEndFrame() const {
   return run_start_frame_ + FramesOfUnits(run_units_, sample_rate_);
 }
 
-bool ToneSynth::Sounds(const std::optional<ToneRequest>& tone) const {
-  return tone && ToneVoice::IsAudible(tone->frequency, sample_rate_);
+bool ToneSynth::StaysSilent() const {
+  const auto sounds = [this](const std::optional<ToneRequest>& tone) {
+    return tone && Sounds(tone->frequency, sample_rate_);
+  };
+  return voice_.StaysSilent() && !sounds(current_) && !sounds(waiting_);
 }
-
-bool ToneSynth::IsInaudible() const { return voice_.IsSilent() && !Sounds(current_) && !Sounds(waiting_); }
 
 void ToneSynth::Queue(const ToneRequest& request) {
   if (current_) {
@@ -26,7 +27,7 @@ void ToneSynth::Queue(const ToneRequest& request) {
   // Nothing sounds: a new run starts on the next frame, or for a silence right after a cut, on
   // the frame its caller's timeline gives it, if that lies between the cut and now.
   std::int64_t start = frame_;
-  if (cut_frame_ && request.timeline_frame != kNoFrame && !ToneVoice::IsAudible(request.frequency, sample_rate_)) {
+  if (cut_frame_ && request.timeline_frame != kNoFrame && !Sounds(request.frequency, sample_rate_)) {
     start = std::clamp(request.timeline_frame, *cut_frame_, frame_);
   }
   cut_frame_.reset();
@@ -64,7 +65,7 @@ void ToneSynth::Begin(const ToneRequest& request) {
   current_ = request;
   run_units_ += std::max<std::int64_t>(request.units, 0);
   started_id_ = request.id;
-  silences_in_a_row_ = ToneVoice::IsAudible(request.frequency, sample_rate_) ? 0 : silences_in_a_row_ + 1;
+  silences_in_a_row_ = Sounds(request.frequency, sample_rate_) ? 0 : silences_in_a_row_ + 1;
   voice_.Press(request.frequency);  // an inaudible one releases the key
 }
 

@@ -47,7 +47,7 @@ class ToneSynth {
   // Renders `frames` frames of `channels` interleaved channels.
   void Render(float* out, int frames, int channels);
   // Moves time on by `frames` without rendering them, boundaries included: for stretches in
-  // which nothing can be heard (IsInaudible), which then stay silent.
+  // which nothing can be heard (StaysSilent), which then stay silent.
   void Skip(std::int64_t frames);
 
   // The id of the tone sounding at the next frame to be rendered, or of the last one to sound.
@@ -57,11 +57,11 @@ class ToneSynth {
   // True while a tone (perhaps a silence tone) is running.
   bool IsPlaying() const { return current_.has_value(); }
   bool HasWaiting() const { return waiting_.has_value(); }
-  // Nothing runs and the last fall has faded out: the output is silence until the next request.
-  bool IsQuiet() const { return !current_ && voice_.IsSilent(); }
-  // The output is silence and stays so until something audible is queued: the voice has faded
+  // Nothing runs and the last fall has faded out: nothing to do until the next request.
+  bool IsIdle() const { return !current_ && voice_.StaysSilent(); }
+  // The output is silence and stays so until a tone that Sounds is queued: the voice has faded
   // out and neither the running tone nor the waiting one sounds.
-  bool IsInaudible() const;
+  bool StaysSilent() const;
   // Silence tones begun since the last tone that sounds.
   std::int64_t silences_in_a_row() const { return silences_in_a_row_; }
   std::int64_t frames_rendered() const { return frame_; }
@@ -73,7 +73,6 @@ class ToneSynth {
  private:
   void Begin(const ToneRequest& request);
   void SettleBoundaries();
-  bool Sounds(const std::optional<ToneRequest>& tone) const;
 
   int sample_rate_;
   ToneVoice voice_;

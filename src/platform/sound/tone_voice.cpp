@@ -31,10 +31,6 @@ ToneVoice::ToneVoice(int sample_rate)
   }
 }
 
-bool ToneVoice::IsAudible(double frequency, int sample_rate) {
-  return Sounds(frequency) && frequency < 0.5 * sample_rate;
-}
-
 ToneVoice::Overtones ToneVoice::OvertonesFor(double frequency) const {
   Overtones overtones;
   overtones.step = frequency / sample_rate_;
@@ -52,12 +48,12 @@ ToneVoice::Overtones ToneVoice::OvertonesFor(double frequency) const {
 }
 
 void ToneVoice::Press(double frequency) {
-  if (!IsAudible(frequency, sample_rate_)) {
+  if (!Sounds(frequency, sample_rate_)) {
     Release();
     return;
   }
   const double step = frequency / sample_rate_;
-  if (IsSilent()) {
+  if (StaysSilent()) {
     overtones_ = OvertonesFor(frequency);
     fade_left_ = 0;
   } else if (step != phase_step_) {
@@ -124,7 +120,7 @@ float ToneVoice::NextSample() {
 
 void ToneVoice::Render(float* out, int frames, int channels) {
   for (int i = 0; i < frames; ++i) {
-    if (IsSilent()) {
+    if (StaysSilent()) {
       std::fill(out + static_cast<long>(i) * channels, out + static_cast<long>(frames) * channels, 0.0f);
       return;
     }

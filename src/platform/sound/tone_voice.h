@@ -16,12 +16,9 @@ class ToneVoice {
  public:
   explicit ToneVoice(int sample_rate);
 
-  // Whether a frequency can sound at this sample rate: what does not Sound, and anything at the
-  // Nyquist limit and above, sounds nothing.
-  static bool IsAudible(double frequency, int sample_rate);
-
   // Key down at this frequency from the next sample on; while already sounding, the pitch changes
-  // in phase and the level stays up. An inaudible frequency is the same as Release.
+  // in phase and the level stays up. A frequency that does not Sound at the rate is the same as
+  // Release.
   void Press(double frequency);
   // Key up: the level falls to silence from the next sample on.
   void Release();
@@ -31,7 +28,8 @@ class ToneVoice {
 
   // Samples a rise or a fall takes.
   int ramp_frames() const { return ramp_frames_; }
-  bool IsSilent() const { return !pressed_ && ramp_position_ == 0; }
+  // Key up and faded out: silent until the next Press.
+  bool StaysSilent() const { return !pressed_ && ramp_position_ == 0; }
 
   // Loudness of the plain sine at full level, of full scale: a moderate volume.
   static constexpr float kVolume = 0.3f;

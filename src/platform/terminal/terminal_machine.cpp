@@ -15,7 +15,7 @@
 
 #include "core/cp437.h"
 #include "core/key_queue.h"
-#include "platform/sound/audio_output.h"
+#include "platform/sound/feed/audio_output.h"
 #include "platform/sound/portaudio/open_output.h"
 #include "platform/terminal/console_shift.h"
 #include "platform/posix/file_source.h"
@@ -241,11 +241,14 @@ void CursesMachine::Delay(std::chrono::microseconds duration) {
 }
 
 LocalDateTime CursesMachine::Now() {
-  const std::time_t now = std::time(nullptr);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
-  ::localtime_r(&now, &local);
+  ::localtime_r(&now.tv_sec, &local);
+  constexpr long kNanosecondsPerMicrosecond = 1000;
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
+          local.tm_hour,        local.tm_min,     local.tm_sec,
+          static_cast<int>(now.tv_nsec / kNanosecondsPerMicrosecond)};
 }
 
 bool CursesMachine::TerminalSpeaksKitty() {

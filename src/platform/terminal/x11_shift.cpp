@@ -24,6 +24,10 @@ namespace {
 constexpr unsigned kCapsLockMask = 1U << 1;
 constexpr unsigned kNumLockMask = 1U << 4;
 constexpr int kKeyCodes = 256;
+// Every reading is a round trip to the X server, the better part of what the straight key screen
+// costs. The held keys are asked for each time; the lock states, which change only when the user
+// presses a lock key and key no tone, every so many readings (about half a second on that screen).
+constexpr int kReadingsPerLockQuery = 8;
 
 bool IsDown(const std::array<char, 32>& key_vector, int key_code) {
   if (key_code <= 0 || key_code >= kKeyCodes) return false;
@@ -117,11 +121,12 @@ class X11Shift : public ShiftSource {
   std::uint16_t Read() override {
     std::array<char, 32> key_vector{};
     x_.query_keymap(display_, key_vector.data());
-    XkbStateRec state{};
-    const unsigned locked = x_.get_state(display_, XkbUseCoreKbd, &state) == Success
-                                ? state.locked_mods
-                                : 0;
-    return PcBitsFromX11(key_vector, keys_, locked);
+    if (readings_until_lock_query_-- == 0) {
+      readings_until_lock_query_ = kReadingsPerLockQuery - 1;
+      XkbStateRec state{};
+      locked_ = x_.get_state(display_, XkbUseCoreKbd, &state) == Success ? state.locked_mods : 0;
+    }
+    return PcBitsFromX11(key_vector, keys_, locked_);
   }
 
  private:
@@ -130,6 +135,8 @@ class X11Shift : public ShiftSource {
   Xlib x_;
   Display* display_;
   X11ModifierKeys keys_;
+  int readings_until_lock_query_ = 0;
+  unsigned locked_ = 0;
 };
 
 }  // namespace

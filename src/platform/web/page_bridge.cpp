@@ -38,7 +38,7 @@ EM_JS(int, veka_js_shift_bits, (), { return Module.vekaPage.shiftBits(); });
 EM_JS(void, veka_js_local_time, (int* fields), {
   const now = new Date();
   const values = [now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
-                  now.getMinutes(), now.getSeconds()];
+                  now.getMinutes(), now.getSeconds(), now.getMilliseconds() * 1000];
   HEAP32.set(values, fields >> 2);
 });
 
@@ -79,7 +79,7 @@ void CutTone() { veka_js_cut_tone(); }
 
 std::uint16_t ShiftBits() { return static_cast<std::uint16_t>(veka_js_shift_bits()); }
 
-void LocalTime(int fields[6]) { veka_js_local_time(fields); }
+void LocalTime(int fields[kLocalTimeFields]) { veka_js_local_time(fields); }
 
 double FileSize(const std::string& name) { return veka_js_file_size(name.c_str()); }
 

@@ -41,8 +41,10 @@ void CutTone();
 // The PC shift-state bits of the modifier and lock keys held now.
 std::uint16_t ShiftBits();
 
-// Year, month, day, hour, minute, second of the browser's local clock.
-void LocalTime(int fields[6]);
+// Year, month, day, hour, minute, second and microsecond (to the millisecond) of the browser's
+// local clock.
+inline constexpr int kLocalTimeFields = 7;
+void LocalTime(int fields[kLocalTimeFields]);
 
 // A file the user gave the page, by its name in UTF-8: its size, or one of these.
 inline constexpr int kNoSuchFile = -1;

@@ -94,9 +94,9 @@ void WebMachine::Delay(std::chrono::microseconds duration) {
 }
 
 LocalDateTime WebMachine::Now() {
-  int fields[6] = {};
+  int fields[page::kLocalTimeFields] = {};
   page::LocalTime(fields);
-  return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+  return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
 }
 
 Result<std::unique_ptr<ByteSource>> WebMachine::OpenForReading(const std::string& name) {

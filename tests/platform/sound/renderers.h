@@ -3,106 +3,158 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
-#include "platform/sound/tone_feed.h"
+#include "platform/sound/feed/renderer_starter.h"
+#include "platform/sound/feed/tone_feed.h"
 
 namespace veka::testing {
+
+using Clock = std::chrono::steady_clock;
 
 // Stand-ins for a device stream that run a feed's callback on a thread of their own.
 inline constexpr int kRendererRate = 8000;
 inline constexpr int kRendererBuffer = 64;
 
-// Keeps going, like a device that is never paused, about sixteen times faster than real time.
-class FreeRenderer {
+// A device stream, paced in real time: a run's buffer k is heard at the run's start plus
+// `latency` plus k periods, by the device's own clock, however late its thread renders it.
+// It stops when the feed pauses it and says so `confirm_after` later, as a sound library's
+// "finished" notification does; a start (from the starter's thread) takes `start_delay`.
+// Everything it renders is kept with the moment it is heard.
+class DeviceStream {
  public:
-  explicit FreeRenderer(ToneFeed& feed) : feed_(feed), thread_([this] { Run(); }) {}
-  ~FreeRenderer() {
+  struct Options {
+    std::chrono::microseconds latency{0};
+    std::chrono::microseconds start_delay{0};
+    std::chrono::microseconds confirm_after{0};
+  };
+  DeviceStream(ToneFeed& feed, Options options)
+      : feed_(feed), options_(options), thread_([this] { Run(); }) {}
+  ~DeviceStream() {
     stop_ = true;
     thread_.join();
   }
-  FreeRenderer(const FreeRenderer&) = delete;
-  FreeRenderer& operator=(const FreeRenderer&) = delete;
+  DeviceStream(const DeviceStream&) = delete;
+  DeviceStream& operator=(const DeviceStream&) = delete;
 
- private:
-  void Run() {
-    std::vector<float> buffer(kRendererBuffer);
-    while (!stop_) {
-      feed_.Render(buffer.data(), kRendererBuffer, 1);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  }
-  ToneFeed& feed_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-// Stops when the feed pauses it and says so `confirm_after` later, as a sound library's
-// "finished" notification does (perhaps late); runs again when resumed. Paced like a device, a
-// buffer at a time in real time, since the feed keeps the time of a paused run on the clock.
-class PausingRenderer {
- public:
-  explicit PausingRenderer(ToneFeed& feed, std::chrono::microseconds confirm_after = {})
-      : feed_(feed), confirm_after_(confirm_after), thread_([this] { Run(); }) {}
-  ~PausingRenderer() {
-    stop_ = true;
-    thread_.join();
-  }
-  PausingRenderer(const PausingRenderer&) = delete;
-  PausingRenderer& operator=(const PausingRenderer&) = delete;
-
-  // The feed's resume.
-  bool Resume() {
-    ++resumes_;
+  // The starter's job: a start as slow as asked, then a run.
+  void Start() {
+    ++starts_;
+    std::this_thread::sleep_for(options_.start_delay);
+    const std::lock_guard lock(mutex_);
+    run_start_ = Clock::now();
     running_ = true;
-    return true;
   }
   bool running() const { return running_; }
-  int resumes() const { return resumes_; }
-  // Waits (at most a few seconds) until the renderer has stopped; false if it never does.
+  int starts() const { return starts_; }
+  // Waits (at most a few seconds) until the stream has stopped; false if it never does.
   bool AwaitPause() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (running_ && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (running_ && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return !running_;
+  }
+  // When each tone that Sounds was first heard: the first loud sample after a stretch of
+  // silence of at least `gap` frames (a tone's rise reaches this level within a few samples).
+  std::vector<Clock::time_point> Onsets(int gap = kRendererBuffer) const {
+    const std::lock_guard lock(mutex_);
+    std::vector<Clock::time_point> onsets;
+    int quiet = gap;
+    for (const Buffer& buffer : heard_) {
+      for (std::size_t i = 0; i < buffer.samples.size(); ++i) {
+        if (std::abs(buffer.samples[i]) < kOnsetLevel) {
+          ++quiet;
+          continue;
+        }
+        if (quiet >= gap) onsets.push_back(buffer.heard_at + FrameTime(static_cast<std::int64_t>(i)));
+        quiet = 0;
+      }
+    }
+    return onsets;
+  }
+
+  static constexpr float kOnsetLevel = 0.001f;
+
+  static Clock::duration FrameTime(std::int64_t frames) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(frames * 1'000'000'000 / kRendererRate));
   }
 
  private:
+  struct Buffer {
+    Clock::time_point heard_at;
+    std::vector<float> samples;
+  };
   void Run() {
     std::vector<float> buffer(kRendererBuffer);
-    auto next = std::chrono::steady_clock::now();
+    std::int64_t index = 0;
+    Clock::time_point start;
+    bool was_running = false;
     while (!stop_) {
-      if (running_ && !feed_.Render(buffer.data(), kRendererBuffer, 1)) {
+      if (!running_) {
+        was_running = false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        continue;
+      }
+      if (!was_running) {
+        const std::lock_guard lock(mutex_);
+        start = run_start_;
+        index = 0;
+        was_running = true;
+      }
+      const Clock::time_point due = start + FrameTime(index * kRendererBuffer);
+      std::this_thread::sleep_until(due);
+      const Clock::time_point heard_at = due + options_.latency;
+      const bool go_on = feed_.Render(buffer.data(), kRendererBuffer, 1, heard_at);
+      {
+        const std::lock_guard lock(mutex_);
+        heard_.push_back({heard_at, buffer});
+      }
+      ++index;
+      if (!go_on) {
         running_ = false;
-        std::this_thread::sleep_for(confirm_after_);
+        std::this_thread::sleep_for(options_.confirm_after);
         feed_.RendererFinished();
       }
-      next = std::max(next + kPeriod, std::chrono::steady_clock::now() - kPeriod);
-      std::this_thread::sleep_until(next);
     }
   }
-  static constexpr std::chrono::microseconds kPeriod{1'000'000 * kRendererBuffer / kRendererRate};
+
   ToneFeed& feed_;
-  std::chrono::microseconds confirm_after_;
+  Options options_;
+  mutable std::mutex mutex_;
+  std::vector<Buffer> heard_;
+  Clock::time_point run_start_;
   std::atomic<bool> stop_{false};
-  std::atomic<bool> running_{true};
-  std::atomic<int> resumes_{0};
+  std::atomic<bool> running_{false};
+  std::atomic<int> starts_{0};
   std::thread thread_;
 };
 
-// A feed that may pause, and the renderer it resumes: the feed learns how to resume the renderer
-// before the renderer first runs, as a device's output sets it up.
-struct PausingDevice {
-  PausingDevice(int rate, const ToneFeed::PausePolicy& policy, std::chrono::microseconds confirm_after = {})
-      : feed(rate, [] {}) {
-    feed.PauseWhenQuiet(policy, [this] { return renderer->Resume(); });
-    renderer.emplace(feed, confirm_after);
+// A device stream that runs from the start and is never paused (the feed is given no renderer
+// of its own to start, so it waits for this one).
+class FreeRenderer {
+ public:
+  explicit FreeRenderer(ToneFeed& feed, DeviceStream::Options options = {}) : stream_(feed, options) {
+    stream_.Start();
+  }
+  DeviceStream& stream() { return stream_; }
+
+ private:
+  DeviceStream stream_;
+};
+
+// A feed with a device stream that it starts through a starter, as the real output is wired:
+// the stream is stopped until the first tone that Sounds.
+struct Device {
+  Device(int rate, const ToneFeed::PausePolicy& policy, DeviceStream::Options options)
+      : feed(rate, [] {}), stream(feed, options), starter([this] { stream.Start(); }) {
+    feed.UseRenderer(policy, [this] { starter.Request(); });
   }
   ToneFeed feed;
-  std::optional<PausingRenderer> renderer;
+  DeviceStream stream;
+  RendererStarter starter;
 };
 
 }  // namespace veka::testing

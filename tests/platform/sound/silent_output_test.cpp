@@ -1,4 +1,4 @@
-#include "platform/sound/silent_output.h"
+#include "platform/sound/feed/silent_output.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +44,6 @@ TEST(SilentOutput, DurationZeroEndsTheSoundingToneAndTheNextStartsAtOnce) {
   EXPECT_LT(Clock::now() - asked, milliseconds(20));
   output.Tone(800, 1);  // this one waits for the tick of the one before
   EXPECT_GE(Clock::now() - asked, TicksOfTime(1) - milliseconds(1));
-}
-
-TEST(SilentOutput, TakesOverATonePlayedElsewhereAndWaitsForItsEnd) {
-  SilentOutput output("", [] {});
-  const Clock::time_point start = Clock::now() - std::chrono::duration_cast<Clock::duration>(TicksOfTime(0.5));
-  output.ContinueAfter(start, UnitsOfTicks(1.5));  // a tone of 1.5 ticks, half a tick under way
-  output.Tone(1000, 1);
-  const duration<double> waited = Clock::now() - start;
-  EXPECT_GE(waited.count(), TicksOfTime(1.5).count());
-  EXPECT_LT(waited.count(), TicksOfTime(1.5).count() + 0.015);
 }
 
 TEST(SilentOutput, SaysOnceThatThereIsNoSound) {

@@ -6,7 +6,8 @@
 
 #include "core/machine.h"
 #include "platform/sound/renderers.h"
-#include "platform/sound/tone_feed.h"
+#include "platform/sound/feed/tone_feed.h"
+#include "platform/sound/feed/wait_check.h"
 #include "platform/sound/tone_timing.h"
 
 namespace veka {
@@ -14,7 +15,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-using testing::PausingRenderer;
+using testing::Device;
+using testing::DeviceStream;
 
 constexpr int kRate = testing::kRendererRate;
 constexpr int kBuffer = testing::kRendererBuffer;
@@ -30,89 +32,94 @@ class ToneFeedPause : public ::testing::TestWithParam<milliseconds> {};
 // stream for a lost device.
 TEST_P(ToneFeedPause, TheToneAfterAPauseResumesTheRendererWhenEverItsStopIsConfirmed) {
   const milliseconds confirm_after = GetParam();
-  testing::PausingDevice device(
-      kRate, {.idle_frames = kRate / 10, .silence_frames = kRate, .silences_in_a_row = 16}, confirm_after);
+  Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate, .silences_in_a_row = 16},
+                {.confirm_after = confirm_after});
   ToneFeed& feed = device.feed;
-  PausingRenderer& renderer = *device.renderer;
-  ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
-  ASSERT_TRUE(renderer.AwaitPause()) << "a renderer with nothing to play keeps running";
-  EXPECT_EQ(renderer.resumes(), 0);
+  DeviceStream& stream = device.stream;
+  feed.Tone(1000, 1);
+  ASSERT_TRUE(stream.AwaitPause()) << "a renderer with nothing to play keeps running";
+  EXPECT_EQ(stream.starts(), 1);
 
   const Clock::time_point asked = Clock::now();
-  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
-  EXPECT_EQ(renderer.resumes(), 1);
+  feed.Tone(800, 1);
+  EXPECT_EQ(stream.starts(), 2);
   EXPECT_LT(Clock::now() - asked, confirm_after + milliseconds(100));
   // The renderer holds the tone queue again and goes on with it.
-  ASSERT_EQ(feed.Tone(600, 1), ToneFeed::Outcome::kDone);
-  EXPECT_EQ(renderer.resumes(), 1);
+  feed.Tone(600, 1);
+  EXPECT_EQ(stream.starts(), 2);
+  EXPECT_FALSE(feed.renderer_lost());
 }
 
 INSTANTIATE_TEST_SUITE_P(Confirmations, ToneFeedPause, ::testing::Values(milliseconds(0), milliseconds(30)),
                          [](const auto& test) { return "After" + std::to_string(test.param.count()) + "ms"; });
 
 TEST(ToneFeedPause, WhilePausedSilencesKeepTheirTimeOnTheClockAndTheNextToneFollowsOnItsExactFrame) {
-  testing::PausingDevice device(
-      kRate, {.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16});
+  Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16}, {});
   ToneFeed& feed = device.feed;
-  PausingRenderer& renderer = *device.renderer;
-  ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
-  ASSERT_TRUE(renderer.AwaitPause());
+  DeviceStream& stream = device.stream;
+  feed.Tone(1000, 1);
+  ASSERT_TRUE(stream.AwaitPause());
 
   // Silences need no renderer: each waits for the one before on the steady clock.
   Clock::time_point asked = Clock::now();
-  ASSERT_EQ(feed.Tone(kSilence, 2), ToneFeed::Outcome::kDone);
+  feed.Tone(kSilence, 2);
   EXPECT_LT(Clock::now() - asked, milliseconds(20)) << "nothing sounded before it";
   const std::int64_t run = feed.started_frame();
   asked = Clock::now();
-  ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
+  feed.Tone(kSilence, 1);
   EXPECT_GE(Clock::now() - asked, TicksOfTime(2) - milliseconds(2));
   EXPECT_LT(Clock::now() - asked, TicksOfTime(2) + milliseconds(60));
   EXPECT_EQ(feed.started_frame(), run + FramesOfUnits(64, kRate));
-  EXPECT_EQ(renderer.resumes(), 0) << "a silence woke the renderer";
+  EXPECT_EQ(stream.starts(), 1) << "a silence woke the renderer";
 
   // A tone to be heard wakes it at once, and starts where the silence before it ends.
-  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
-  EXPECT_EQ(renderer.resumes(), 1);
+  feed.Tone(800, 1);
+  EXPECT_EQ(stream.starts(), 2);
   EXPECT_EQ(feed.started_frame(), run + FramesOfUnits(96, kRate));
 }
 
 TEST(ToneFeedPause, SilenceAfterSilenceLetsTheRendererPauseButTheLongGapsOfSendingDoNot) {
-  testing::PausingDevice device(
-      kRate, {.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16});
+  Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate / 10, .silences_in_a_row = 16}, {});
   ToneFeed& feed = device.feed;
-  PausingRenderer& renderer = *device.renderer;
-  ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
+  DeviceStream& stream = device.stream;
+  feed.Tone(1000, 1);
   const std::int64_t run = feed.started_frame();
   // A symbol's gap, three silences far longer than the pause would wait for.
-  for (const double ticks : {1.0, 6.0, 1.0}) ASSERT_EQ(feed.Tone(kSilence, ticks), ToneFeed::Outcome::kDone);
-  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
-  EXPECT_EQ(renderer.resumes(), 0) << "the renderer stopped inside a gap of sending";
+  for (const double ticks : {1.0, 6.0, 1.0}) feed.Tone(kSilence, ticks);
+  feed.Tone(800, 1);
+  EXPECT_EQ(stream.starts(), 1) << "the renderer stopped inside a gap of sending";
   EXPECT_EQ(feed.started_frame(), run + FramesOfUnits(32 * 9, kRate));
 
   // A screen watching a key sends silence after silence; the renderer stops in the end.
   int silences = 0;
-  while (renderer.running() && silences < 100) {
-    ASSERT_EQ(feed.Tone(kSilence, 0.25), ToneFeed::Outcome::kDone);
+  while (stream.running() && silences < 100) {
+    feed.Tone(kSilence, 0.25);
     ++silences;
   }
-  EXPECT_FALSE(renderer.running());
+  EXPECT_FALSE(stream.running());
   EXPECT_GE(silences, 16);
-  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
-  EXPECT_EQ(renderer.resumes(), 1);
+  feed.Tone(800, 1);
+  EXPECT_EQ(stream.starts(), 2);
 }
 
-TEST(ToneFeedPause, ARendererThatCannotBeStartedAgainCountsAsLost) {
+// A start that fails says the device is lost; the tones go on keeping their time on the clock.
+TEST(ToneFeedPause, ARendererThatCannotBeStartedAgainCountsAsLostAndTheTimeGoesOn) {
   ToneFeed feed(kRate, [] {});
-  feed.PauseWhenQuiet({.idle_frames = kBuffer}, [] { return false; });
+  feed.UseRenderer({.idle_frames = kBuffer}, [&] { feed.MarkRendererLost(); });
+  // A run that the device began by itself, until it pauses.
   std::vector<float> buffer(kBuffer);
-  while (feed.Render(buffer.data(), kBuffer, 1)) {
+  feed.Tone(kSilence, 0.1);
+  while (feed.Render(buffer.data(), kBuffer, 1, Clock::now())) {
   }
-  feed.RendererFinished();
-  EXPECT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone) << "a silence needs no renderer";
-  EXPECT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+  EXPECT_TRUE(feed.RendererFinished()) << "the pause it asked for";
+  feed.Tone(kSilence, 1);
+  EXPECT_FALSE(feed.renderer_lost()) << "a silence needs no renderer";
+  feed.Tone(1000, 1);
+  EXPECT_TRUE(feed.renderer_lost());
   const Clock::time_point again = Clock::now();
-  EXPECT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
-  EXPECT_LT(Clock::now() - again, milliseconds(50)) << "known to be lost, not waited for";
+  feed.Tone(1000, 1);
+  EXPECT_GE(Clock::now() - again, TicksOfTime(1) - milliseconds(1)) << "the lost tone took no time";
+  EXPECT_LT(Clock::now() - again, TicksOfTime(1) + kLongestUncheckedWait) << "waited for a lost renderer";
 }
 
 }  // namespace

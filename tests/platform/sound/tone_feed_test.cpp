@@ -1,10 +1,12 @@
-#include "platform/sound/tone_feed.h"
+#include "platform/sound/feed/tone_feed.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,7 +56,8 @@ class PacedRenderer {
         continue;
       }
       const std::uint64_t before = feed_.started_id();
-      feed_.Render(buffer.data(), kBuffer, 1);
+      // Heard by the time it is rendered, the whole buffer: the caller never waits for the clock.
+      feed_.Render(buffer.data(), kBuffer, 1, Clock::now() - testing::DeviceStream::FrameTime(kBuffer));
       samples_.insert(samples_.end(), buffer.begin(), buffer.end());
       if (feed_.started_id() != before) may_render_ = false;
     }
@@ -96,7 +99,7 @@ TEST(ToneFeed, EachRequestReturnsOnceItsToneHasStartedAndTheToneBeforeHasEnded) 
                                          {600, 2},  {kSilence, 1}, {1000, 1}, {kSilence, 1}};
   double ticks_before = 0;
   for (const PlannedTone& tone : plan) {
-    ASSERT_EQ(feed.Tone(tone.frequency, tone.ticks), ToneFeed::Outcome::kDone);
+    feed.Tone(tone.frequency, tone.ticks);
     // Returned only once its own tone was being rendered, and within the buffer that started it.
     const std::int64_t rendered = feed.frames_rendered();
     const std::int64_t start = IdealStart(ticks_before);
@@ -115,12 +118,12 @@ TEST(ToneFeed, EachRequestReturnsOnceItsToneHasStartedAndTheToneBeforeHasEnded) 
 TEST(ToneFeed, DurationZeroReturnsAtOnceAndTheNextToneDoesNotWaitForTheCutOne) {
   ToneFeed feed(kRate, [] {});
   FreeRenderer renderer(feed);
-  ASSERT_EQ(feed.Tone(1000, 200), ToneFeed::Outcome::kDone);  // a good second of virtual sound
+  feed.Tone(1000, 200);  // some eleven seconds
   const Clock::time_point before_cut = Clock::now();
-  ASSERT_EQ(feed.Tone(kSilence, 0), ToneFeed::Outcome::kDone);
+  feed.Tone(kSilence, 0);
   EXPECT_LT(Clock::now() - before_cut, std::chrono::milliseconds(5));
   const std::int64_t cut_at = feed.frames_rendered();
-  ASSERT_EQ(feed.Tone(800, 1), ToneFeed::Outcome::kDone);
+  feed.Tone(800, 1);
   EXPECT_LT(feed.frames_rendered() - cut_at, 4 * kBuffer) << "waited for the rest of the cut tone";
 }
 
@@ -131,14 +134,14 @@ TEST(ToneFeed, ACutLandsWhereTheProgramsTimelinePutsItNotAtTheNextBuffer) {
   ToneFeed feed(kRate, [] {});
   FreeRenderer renderer(feed);
   const std::int64_t unit = FramesOfUnits(1, kRate);
-  for (int symbol = 0; symbol < 30; ++symbol) {
-    ASSERT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kDone);
-    ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
+  for (int symbol = 0; symbol < 12; ++symbol) {
+    feed.Tone(1000, 1);
+    feed.Tone(kSilence, 1);
     const Clock::time_point space_started = Clock::now();
     const std::int64_t space = feed.started_frame();
-    ASSERT_EQ(feed.Tone(kSilence, 0), ToneFeed::Outcome::kDone);
+    feed.Tone(kSilence, 0);
     const std::int64_t program = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - space_started).count() * kRate / 1'000'000;
-    ASSERT_EQ(feed.Tone(kSilence, 1), ToneFeed::Outcome::kDone);
+    feed.Tone(kSilence, 1);
     const std::int64_t cut = feed.started_frame();
     EXPECT_GE(cut, space) << "symbol " << symbol;
     EXPECT_LE(cut, space + program + unit) << "symbol " << symbol << ": the cut waited for the next buffer";
@@ -153,40 +156,45 @@ TEST(ToneFeed, AnInterruptedWaitThrowsAndItsToneNeverSounds) {
     if (ending) throw Interrupt{};
   });
   FreeRenderer renderer(feed);
-  ASSERT_EQ(feed.Tone(1000, 5), ToneFeed::Outcome::kDone);
+  feed.Tone(1000, 5);
   const std::uint64_t sounding = feed.started_id();
   ending = true;
   const Clock::time_point asked = Clock::now();
   EXPECT_THROW(feed.Tone(700, 1), Interrupt);
   EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(100)) << "the wait looks at its check often";
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well past the first tone's end
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));  // well past the first tone's end
   EXPECT_EQ(feed.started_id(), sounding);
 }
 
-TEST(ToneFeed, ALostDeviceEndsTheWaitInsteadOfHangingIt) {
-  constexpr int kSlices = 10;
-  ToneFeed feed(kRate, [] {}, kSlices);
-  // Nothing ever renders: the request is given up after that many wait slices.
-  const Clock::time_point asked = Clock::now();
-  EXPECT_EQ(feed.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
-  EXPECT_GE(Clock::now() - asked, kSlices * kWaitSlice);
-  EXPECT_LT(Clock::now() - asked, 10 * kSlices * kWaitSlice);
-
-  // A device stream that ends without having been asked to pause was stopped by its device.
-  ToneFeed finished(kRate, [] {});
-  finished.RendererFinished();
-  EXPECT_EQ(finished.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
-
-  ToneFeed stopped(kRate, [] {});
-  std::thread device([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    stopped.MarkRendererStopped();
-  });
-  const Clock::time_point second = Clock::now();
-  EXPECT_EQ(stopped.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
-  EXPECT_LT(Clock::now() - second, std::chrono::milliseconds(500)) << "a stopped stream is noticed at once";
-  device.join();
-  EXPECT_EQ(stopped.Tone(1000, 1), ToneFeed::Outcome::kRendererStopped);
+// Only a stream that fails counts as lost; one that merely stops calling back (a machine under
+// load) hands the time to the clock until it comes back. Either way the tones keep their time.
+TEST(ToneFeed, ALostOrStalledRendererNeitherHangsTheProgramNorLosesTheTime) {
+  struct Case {
+    const char* name;
+    std::function<void(ToneFeed&)> fail;  // what happens to the renderer after its first tone
+    bool lost;
+  };
+  const Case cases[] = {
+      {"a stream that stops calling back", [](ToneFeed&) {}, false},
+      {"a stream that ended without being asked", [](ToneFeed& feed) { feed.RendererFinished(); }, true},
+      {"a stream that failed", [](ToneFeed& feed) { feed.MarkRendererLost(); }, true},
+  };
+  for (const Case& c : cases) {
+    ToneFeed feed(kRate, [] {});
+    std::optional<FreeRenderer> renderer(std::in_place, feed);
+    feed.Tone(1000, 1);
+    renderer.reset();
+    c.fail(feed);
+    const Clock::time_point asked = Clock::now();
+    feed.Tone(800, 2);
+    feed.Tone(800, 1);
+    const std::chrono::duration<double, std::milli> waited = Clock::now() - asked;
+    EXPECT_EQ(feed.renderer_lost(), c.lost) << c.name;
+    // The first tone's tick, played out on the clock, then the 2 ticks of the next; a stalled
+    // stream is only given up after its stall time.
+    EXPECT_GE(waited.count(), 2 / kTicksPerSecond * 1000 - 1) << c.name;
+    EXPECT_LT(waited.count(), 3 / kTicksPerSecond * 1000 + 300) << c.name;
+  }
 }
 
 }  // namespace

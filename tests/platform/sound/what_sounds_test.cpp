@@ -7,7 +7,6 @@
 #include "core/tone_rules.h"
 #include "platform/sound/tone_synth.h"
 #include "platform/sound/tone_timing.h"
-#include "platform/sound/tone_voice.h"
 #include "support/test_rig.h"
 
 namespace veka {
@@ -43,7 +42,7 @@ TEST(WhatSounds, EveryMachineAgreesOnWhichFrequenciesAreHeard) {
     rig.app.services.Tone(c.frequency, 1);
     EXPECT_EQ(Sounds(c.frequency), c.sounds) << c.frequency;
     EXPECT_EQ(!rig.vm.tones().back().IsSilence(), c.sounds) << "virtual machine, " << c.frequency;
-    EXPECT_EQ(ToneVoice::IsAudible(c.frequency, kRate), c.sounds) << "voice, " << c.frequency;
+    EXPECT_EQ(Sounds(c.frequency, kRate), c.sounds) << "at the rate, " << c.frequency;
     EXPECT_EQ(SynthesisSounds(c.frequency), c.sounds) << "synthesis, " << c.frequency;
   }
 }

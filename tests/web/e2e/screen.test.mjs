@@ -136,8 +136,8 @@ test('the page loads quickly, is small, and costs next to nothing while the main
          files.map(([name, size]) => `${name} ${size}`).join(', '));
   assert.ok(bytes < 2e6, `${bytes} bytes`);
 
-  // The menu looks at the clock every two ticks and redraws it every second; between those the
-  // page sleeps. Measured over ten seconds, from the browser's own accounting of each process.
+  // The menu wakes as each second of its clock begins and redraws it; between those the page
+  // sleeps. Measured over ten seconds, from the browser's own accounting of each process.
   const browserSession = await browser.newBrowserCDPSession();
   const pageSession = await page.context().newCDPSession(page);
   await pageSession.send('Performance.enable');

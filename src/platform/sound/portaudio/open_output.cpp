@@ -2,7 +2,7 @@
 
 #include "platform/sound/portaudio/library_setup.h"
 #include "platform/sound/portaudio/portaudio_output.h"
-#include "platform/sound/silent_output.h"
+#include "platform/sound/feed/silent_output.h"
 
 #include <utility>
 

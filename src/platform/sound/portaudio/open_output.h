@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/sound/audio_output.h"
-#include "platform/sound/wait_check.h"
+#include "platform/sound/feed/audio_output.h"
+#include "platform/sound/feed/wait_check.h"
 
 namespace veka {
 

@@ -1,16 +1,22 @@
 #include "platform/sound/portaudio/portaudio_output.h"
 
+#include <semaphore.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cerrno>
+#include <ctime>
 #include <utility>
 
+#include "platform/sound/feed/tone_feed.h"
 #include "platform/sound/portaudio/library_setup.h"
-#include "platform/sound/portaudio/stream_start.h"
-#include "platform/sound/tone_timing.h"
 
 namespace veka {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int kPreferredSampleRate = 48000;
 constexpr int kMostChannels = 2;  // the same signal on both sides; mono devices get one channel
@@ -24,19 +30,28 @@ constexpr double kLeastLatencySeconds = 0.020;
 // The stream stops while nothing is to be heard, so that a waiting screen costs no processor time,
 // and because a stream started afresh sounds its first tone at once, where a running one plays it
 // only behind the samples it has queued: from a key to the first sample through a sound server,
-// 2 ms against 25 ms at the median (bench/run.sh). A smaller queue only halves the second (6 ms
-// with 8 ms queued) and ran dry some 25 times a minute under load, real-time priority or not. With
-// nothing to play the stream stops as soon as all it holds is silence: after this many times the
-// latency it reports, which falls a period short of what it holds.
+// 2 ms against 25 ms at the median (bench/run.sh). With nothing to play the stream stops as soon
+// as all it holds is silence: after this many times the latency it reports.
 constexpr double kIdlePauseLatencies = 3;
 constexpr double kShortestIdlePauseSeconds = 0.05;
-// A silence tone belongs to a run whose later tones must keep their places to the sample, and a
-// fresh stream places them by the clock, to within the server's own blocks (measured: up to
-// 30 ms): only a screen that sends nothing but silence, tick after tick, for a second lets the
-// stream stop (the straight key with no key held). Sending has a few silences in a row at most:
-// a symbol's gap is three, a word's in the drills seven.
+// A screen that sends nothing but silence, tick after tick, for a second lets the stream stop
+// too (the straight key with no key held); sending has a few silences in a row at most: a
+// symbol's gap is three, a word's in the drills seven.
 constexpr double kSilencePauseSeconds = 1.0;
 constexpr std::int64_t kSilencesInARow = 16;
+// A paused run's "finished" notification comes from the stream's own thread as it ends, within
+// milliseconds; a start waits for it at most so long before it stops the stream regardless.
+constexpr std::chrono::seconds kLongestFinishWait{1};
+
+// A sound server suspends a sink that no stream has used for a while (PulseAudio's
+// module-suspend-on-idle and PipeWire after 5 s), and on real outputs the wake-up costs tens to
+// hundreds of milliseconds and often clips the first sound. Measured with that module on the
+// private server: the sink is suspended 5 s after the stream stops. While the program has asked
+// for any tone (a silence included) within the last minute, a screen may sound at any moment:
+// the stream is then started now and then with nothing to play, which keeps the sink awake, and
+// stops again by itself; in a menu that has long been quiet, nothing runs at all.
+constexpr std::chrono::milliseconds kKeepAwakeEvery{4000};
+constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
 
 constexpr const char* kLostNotice =
     "The sound device stopped working, so VEKA went on without sound (with the same timing).";
@@ -47,38 +62,41 @@ std::string Reason(const char* what, PaError error) {
 
 }  // namespace
 
-PortAudioOutput::PortAudioOutput(int sample_rate, int channels, WaitCheck check)
-    : check_(check), feed_(sample_rate, std::move(check)), channels_(channels) {}
-
-void PortAudioOutput::PauseWhenQuiet() {
-  const PaStreamInfo* info = Pa_GetStreamInfo(stream_);
-  const double latency = info == nullptr ? 0.0 : info->outputLatency;
-  const double idle = std::max(kShortestIdlePauseSeconds, kIdlePauseLatencies * latency);
-  const int rate = feed_.sample_rate();
-  feed_.PauseWhenQuiet({.idle_frames = std::llround(idle * rate),
-                        .silence_frames = std::llround(kSilencePauseSeconds * rate),
-                        .silences_in_a_row = kSilencesInARow},
-                       [this] { return Resume(); });
-}
-
-bool PortAudioOutput::Resume() {
-  // The stream ended itself and its "finished" notification, the last thing its thread does,
-  // has come: stopping it now only collects that thread, and is what lets it start again.
-  Pa_AbortStream(stream_);
-  return Restart() == StreamStart::kStarted;
-}
-
-StreamStart PortAudioOutput::Restart() {
-  PaError error = paNoError;
-  StreamStart outcome = StreamStart::kStuck;
-  try {
-    outcome = StartStream(stream_, check_, error);
-  } catch (...) {
-    stuck_ = true;  // the start may still be under way: leave the stream alone
-    throw;
+struct PortAudioOutput::Stream {
+  Stream(int sample_rate, int channel_count, WaitCheck check)
+      : feed(sample_rate, std::move(check)), channels(channel_count) {
+    sem_init(&finished, 0, 0);
   }
-  if (outcome == StreamStart::kStuck) stuck_ = true;
-  return outcome;
+  ~Stream() { sem_destroy(&finished); }
+
+  ToneFeed feed;
+  int channels;
+  PaStream* pa = nullptr;
+  double latency = 0;         // seconds from a buffer's render to its being heard, as reported
+  bool ran_before = false;    // the starter's: a run was started, and must be collected first
+  sem_t finished;             // posted by each paused run's "finished" notification
+};
+
+PortAudioOutput::PortAudioOutput(std::shared_ptr<Stream> stream) : stream_(std::move(stream)) {}
+
+void PortAudioOutput::StartOrResume(Stream& stream) {
+  if (Pa_IsStreamActive(stream.pa) == 1) return;  // it runs (a start that kept the sink awake)
+  if (stream.ran_before) {
+    // The run before ended itself and its "finished" notification, the last thing its thread
+    // does, comes now or has come: stopping the stream then only collects that thread, and is
+    // what lets it start again.
+    const timespec deadline = [] {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      now.tv_sec += kLongestFinishWait.count();
+      return now;
+    }();
+    while (sem_timedwait(&stream.finished, &deadline) != 0 && errno == EINTR) {
+    }
+    Pa_AbortStream(stream.pa);
+  }
+  stream.ran_before = true;
+  if (Pa_StartStream(stream.pa) != paNoError) stream.feed.MarkRendererLost();
 }
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, WaitCheck check) {
@@ -104,61 +122,82 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
     sample_rate = static_cast<int>(std::lround(info->defaultSampleRate));
   }
 
+  auto stream = std::make_shared<Stream>(sample_rate, parameters.channelCount, std::move(check));
   // From here on the destructor closes the stream and terminates PortAudio on every way out.
-  std::unique_ptr<PortAudioOutput> output(
-      new PortAudioOutput(sample_rate, parameters.channelCount, std::move(check)));
-  PaError error = Pa_OpenStream(&output->stream_, nullptr, &parameters, sample_rate, kFramesPerBuffer,
-                                paNoFlag, &PortAudioOutput::Callback, output.get());
+  std::unique_ptr<PortAudioOutput> output(new PortAudioOutput(stream));
+  const PaError error = Pa_OpenStream(&stream->pa, nullptr, &parameters, sample_rate, kFramesPerBuffer, paNoFlag,
+                                      &PortAudioOutput::Callback, stream.get());
   if (error != paNoError) {
-    output->stream_ = nullptr;
+    stream->pa = nullptr;
     why_not = Reason("the sound device could not be opened", error);
     return nullptr;
   }
-  Pa_SetStreamFinishedCallback(output->stream_, &PortAudioOutput::Finished);
-  output->PauseWhenQuiet();
-  if (output->Restart() != StreamStart::kStarted) {
-    why_not = "the sound device could not be started";
-    return nullptr;
-  }
+  Pa_SetStreamFinishedCallback(stream->pa, &PortAudioOutput::Finished);
+  const PaStreamInfo* stream_info = Pa_GetStreamInfo(stream->pa);
+  stream->latency = stream_info == nullptr ? 0.0 : stream_info->outputLatency;
+  const double idle = std::max(kShortestIdlePauseSeconds, kIdlePauseLatencies * stream->latency);
+  output->starter_ = std::make_unique<RendererStarter>(
+      [stream] { StartOrResume(*stream); }, kKeepAwakeEvery, [stream] {
+        const ToneFeed& feed = stream->feed;
+        return !feed.renderer_lost() && Clock::now() - feed.last_request() < kKeepAwakeAfterARequest;
+      });
+  stream->feed.UseRenderer({.idle_frames = std::llround(idle * sample_rate),
+                            .silence_frames = std::llround(kSilencePauseSeconds * sample_rate),
+                            .silences_in_a_row = kSilencesInARow},
+                           [starter = output->starter_.get()] { starter->Request(); });
+  // The very first start of a stream takes the server longer to play than its own account says
+  // (measured: its first tone heard some 10 ms after the stream's clock put it, against about a
+  // millisecond for a stream started again), so it is made while the title is being drawn.
+  stream->feed.WarmUpRenderer();
   ReleaseDeviceProbes();
   return output;
 }
 
 PortAudioOutput::~PortAudioOutput() {
-  // A stuck stream would hang these calls too; the end of the process takes care of it.
-  if (stuck_) return;
-  if (stream_ != nullptr) {
-    Pa_AbortStream(stream_);
-    Pa_CloseStream(stream_);
+  // A start that never came back leaves the stream to itself, with what it uses (the starter
+  // keeps its share): stopping or closing it would hang as well, and the end of the process
+  // takes care of it. Otherwise the stream is stopped before anything it uses is freed.
+  if (starter_ != nullptr && !starter_->Stop()) return;
+  if (stream_->pa != nullptr) {
+    Pa_AbortStream(stream_->pa);
+    Pa_CloseStream(stream_->pa);
   }
   Pa_Terminate();
 }
 
 int PortAudioOutput::Callback(const void* /*input*/, void* output, unsigned long frames,
-                              const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags /*flags*/,
+                              const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags /*flags*/,
                               void* self) {
-  auto& me = *static_cast<PortAudioOutput*>(self);
-  // All that is queued is silence by now: dropping it (abort) loses nothing.
-  return me.feed_.Render(static_cast<float*>(output), static_cast<int>(frames), me.channels_) ? paContinue : paAbort;
-}
-
-void PortAudioOutput::Finished(void* self) { static_cast<PortAudioOutput*>(self)->feed_.RendererFinished(); }
-
-void PortAudioOutput::Tone(double frequency, double ticks) {
-  if (silent_ == nullptr) {
-    if (feed_.Tone(frequency, ticks) == ToneFeed::Outcome::kDone) {
-      last_started_ = SilentOutput::Clock::now();
-      last_units_ = UnitsOfTicks(ticks);
-      return;
-    }
-    // The silent output takes over where the sound stopped: the tone that was sounding keeps its
-    // length, and this request follows it as it would have.
-    silent_ = std::make_unique<SilentOutput>(kLostNotice, check_);
-    silent_->ContinueAfter(last_started_, last_units_);
+  auto& stream = *static_cast<Stream*>(self);
+  // When the buffer's first frame is heard, by the stream's own clock: its distance ahead of the
+  // callback's moment, carried over to the steady clock. Without that clock, one reported
+  // latency on.
+  double ahead = stream.latency;
+  if (time != nullptr && time->currentTime > 0) {
+    const double dac_ahead = time->outputBufferDacTime - time->currentTime;
+    if (dac_ahead >= 0 && dac_ahead < 1) ahead = dac_ahead;
   }
-  silent_->Tone(frequency, ticks);
+  const Clock::time_point heard_at =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ahead));
+  // All that is queued is silence when it pauses: dropping it (abort) loses nothing.
+  return stream.feed.Render(static_cast<float*>(output), static_cast<int>(frames), stream.channels, heard_at)
+             ? paContinue
+             : paAbort;
 }
 
-std::string PortAudioOutput::TakeNotice() { return silent_ == nullptr ? std::string() : silent_->TakeNotice(); }
+void PortAudioOutput::Finished(void* self) {
+  auto& stream = *static_cast<Stream*>(self);
+  if (stream.feed.RendererFinished()) sem_post(&stream.finished);
+}
+
+void PortAudioOutput::Tone(double frequency, double ticks) { stream_->feed.Tone(frequency, ticks); }
+
+bool PortAudioOutput::HasSound() const { return !stream_->feed.renderer_lost(); }
+
+std::string PortAudioOutput::TakeNotice() {
+  if (notice_given_ || !stream_->feed.renderer_lost()) return std::string();
+  notice_given_ = true;
+  return kLostNotice;
+}
 
 }  // namespace veka

@@ -2,53 +2,44 @@
 
 #include <portaudio.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/sound/audio_output.h"
-#include "platform/sound/silent_output.h"
-#include "platform/sound/portaudio/stream_start.h"
-#include "platform/sound/tone_feed.h"
-#include "platform/sound/wait_check.h"
+#include "platform/sound/feed/audio_output.h"
+#include "platform/sound/feed/renderer_starter.h"
+#include "platform/sound/feed/wait_check.h"
 
 namespace veka {
 
-// Tones through PortAudio's default output device: one stream for the whole run, whose callback
-// synthesises every sample. When the stream stops or stalls, the output carries on as a
-// SilentOutput with the same timing and says so once.
+// Tones through PortAudio's default output device: one stream, opened for the whole run, whose
+// callback synthesises every sample while it runs. It stops while nothing is to be heard and is
+// started again, off the program's thread, when a tone is due; meanwhile the clock keeps the
+// time. When a start or the stream fails, the clock keeps it for good and the output says once
+// that the sound stopped.
 class PortAudioOutput : public AudioOutput {
  public:
-  // Nullptr with a plain-words reason when no stream could be started.
+  // Nullptr with a plain-words reason when no stream could be opened.
   static std::unique_ptr<PortAudioOutput> Start(std::string& why_not, WaitCheck check);
   ~PortAudioOutput() override;
 
   void Tone(double frequency, double ticks) override;
-  bool HasSound() const override { return silent_ == nullptr; }
+  bool HasSound() const override;
   std::string TakeNotice() override;
 
-  int sample_rate() const { return feed_.sample_rate(); }
-  int channels() const { return channels_; }
-
  private:
-  PortAudioOutput(int sample_rate, int channels, WaitCheck check);
+  struct Stream;
+  explicit PortAudioOutput(std::shared_ptr<Stream> stream);
 
   static int Callback(const void* input, void* output, unsigned long frames,
                       const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
   static void Finished(void* self);
-  void PauseWhenQuiet();
-  bool Resume();
-  StreamStart Restart();
+  static void StartOrResume(Stream& stream);
 
-  WaitCheck check_;
-  ToneFeed feed_;
-  int channels_;
-  PaStream* stream_ = nullptr;
-  bool stuck_ = false;  // a start never returned: the stream may not be touched again
-  std::unique_ptr<SilentOutput> silent_;  // once the device is lost
-  // When the last tone started (it returned from the feed) and its length, or 0 after a cut.
-  SilentOutput::Clock::time_point last_started_;
-  std::int64_t last_units_ = 0;
+  // What the audio thread and a start use: shared with the starter, so that a start that never
+  // returns keeps it alive.
+  std::shared_ptr<Stream> stream_;
+  std::unique_ptr<RendererStarter> starter_;
+  bool notice_given_ = false;
 };
 
 }  // namespace veka

@@ -84,6 +84,6 @@ double veka_synth_started_frame(const SynthBox* box) { return static_cast<double
 
 int veka_synth_has_waiting(const SynthBox* box) { return box->synth.HasWaiting() ? 1 : 0; }
 
-int veka_synth_is_quiet(const SynthBox* box) { return box->synth.IsQuiet() ? 1 : 0; }
+int veka_synth_is_quiet(const SynthBox* box) { return box->synth.IsIdle() ? 1 : 0; }
 
 }  // extern "C"

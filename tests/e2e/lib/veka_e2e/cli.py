@@ -5,7 +5,7 @@ import argparse
 import subprocess
 import sys
 
-from .checks import MAX_ERROR, STARVED, CheckFailed, Starved
+from .checks import CUT_RUN_LENGTH_ERROR, MAX_ERROR, STARVED, CheckFailed, Starved
 from .screen import Tmux
 from .screen_checks import (cmd_capture_echo, cmd_main_menu, cmd_restored, cmd_title,
                             cmd_too_small, cmd_wait_text)
@@ -72,7 +72,7 @@ def main(argv=None):
     p.add_argument("--pitch", type=float, default=1000)
     p.add_argument("--pause", type=float, default=3)
     p.add_argument("--tolerance", type=float, default=1 / 32)
-    p.add_argument("--max-error", type=float, default=MAX_ERROR)
+    p.add_argument("--max-error", type=float, default=CUT_RUN_LENGTH_ERROR)
     p.set_defaults(handler=cmd_sound_gaps)
 
     p = sub.add_parser("sound-tones")

@@ -11,7 +11,8 @@ class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
 
-  // Waits until the tone before has ended, starts this one and returns as soon as it sounds.
+  // Waits until the tone before has ended, starts this one and returns when it is heard (to
+  // within a millisecond, as far as the device tells its latency).
   // Duration 0 ends the sounding tone at once (with a short fade) and drops a waiting one.
   virtual void Tone(double frequency, double ticks) = 0;
 

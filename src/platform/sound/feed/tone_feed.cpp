@@ -1,0 +1,286 @@
+#include "platform/sound/feed/tone_feed.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <thread>
+
+#include "platform/sound/tone_timing.h"
+
+namespace veka {
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+// Beyond this the steady clock and a device's own clock may have drifted apart by more than a
+// sample or so; a cut after so long a tone ends it where the sound has got to.
+constexpr std::chrono::seconds kTimelineHorizon{10};
+// How long a tone that starts a run waits for a stream being started to take it. A start takes
+// about a millisecond; a slower one costs the tone's head (it is heard from where it stands on
+// the clock) instead of shifting the tone and everything after it.
+constexpr std::chrono::milliseconds kFreshToneGrace{50};
+// A running stream calls back every few milliseconds. One that has not for so long (a machine
+// under load, a server that holds its clients up) no longer keeps the time: the clock does,
+// until its next buffer joins it again.
+constexpr std::chrono::milliseconds kStallTime{250};
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+timespec MonotonicTime(ToneFeed::Clock::time_point when) {
+  const nanoseconds since_epoch = when.time_since_epoch();
+  return {static_cast<time_t>(since_epoch.count() / kNanosecondsPerSecond),
+          static_cast<long>(since_epoch.count() % kNanosecondsPerSecond)};
+}
+
+// Ends at `when`, on a post, or on a signal (a wait on a semaphore is never restarted after a
+// handler), whichever comes first.
+void SleepOn(sem_t& semaphore, ToneFeed::Clock::time_point when) {
+  const timespec deadline = MonotonicTime(when);
+  sem_clockwait(&semaphore, CLOCK_MONOTONIC, &deadline);
+}
+
+}  // namespace
+
+ToneFeed::ToneFeed(int sample_rate, WaitCheck check)
+    : sample_rate_(sample_rate),
+      check_(std::move(check)),
+      synth_(sample_rate),
+      clock_(sample_rate),
+      anchor_time_(Clock::now()) {
+  sem_init(&wake_, 0, 0);
+}
+
+ToneFeed::~ToneFeed() { sem_destroy(&wake_); }
+
+void ToneFeed::UseRenderer(const PausePolicy& policy, std::function<void()> start) {
+  pause_ = policy;
+  start_ = std::move(start);
+  renderer_keeps_time_.store(false, std::memory_order_release);
+  state_.store(State::kStopped, std::memory_order_release);
+}
+
+void ToneFeed::WarmUpRenderer() {
+  State stopped = State::kStopped;
+  if (state_.compare_exchange_strong(stopped, State::kStarting, std::memory_order_acq_rel)) start_();
+}
+
+void ToneFeed::KeepTimeAlone() {
+  renderer_keeps_time_.store(false, std::memory_order_release);
+  state_.store(State::kClockAlone, std::memory_order_release);
+}
+
+void ToneFeed::MarkRendererLost() noexcept {
+  state_.store(State::kLost, std::memory_order_release);
+  sem_post(&wake_);
+}
+
+bool ToneFeed::RendererFinished() noexcept {
+  if (pause_asked_.exchange(false, std::memory_order_acq_rel)) return true;
+  MarkRendererLost();
+  return false;
+}
+
+void ToneFeed::Hold() noexcept {
+  while (!TryHold()) std::this_thread::yield();
+}
+
+void ToneFeed::TakeCommands() {
+  Command command;
+  while (commands_.TryPop(command)) {
+    if (!command.cut) {
+      synth_.Queue(command.request);
+    } else if (command.request.timeline_frame == kNoFrame) {
+      synth_.Cut();
+    } else {
+      synth_.CutAt(command.request.timeline_frame);
+    }
+  }
+}
+
+std::int64_t ToneFeed::HeardNanoseconds(std::int64_t frame) const {
+  const Clock::time_point heard =
+      renderer_keeps_time_
+          ? anchor_time_ + std::chrono::duration_cast<Clock::duration>(DurationOfFrames(frame - anchor_frame_, sample_rate_))
+          : clock_.TimeOf(frame);
+  return std::chrono::duration_cast<nanoseconds>(heard.time_since_epoch()).count();
+}
+
+void ToneFeed::Publish() {
+  frames_rendered_.store(synth_.frames_rendered(), std::memory_order_release);
+  if (synth_.started_id() == published_id_) return;
+  published_id_ = synth_.started_id();
+  started_frame_.store(synth_.started_frame(), std::memory_order_relaxed);
+  started_heard_ns_.store(HeardNanoseconds(synth_.started_frame()), std::memory_order_relaxed);
+  started_id_.store(published_id_, std::memory_order_release);
+  sem_post(&wake_);
+}
+
+// A stream that starts (or comes back) takes over the frame the clock says is being heard when
+// its first buffer will be. Frames the synthesis has already passed (rendered into a stream that
+// was dropped before they were heard) are waited out in silence, so nothing comes early.
+void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
+  const std::int64_t target = clock_.FrameAt(heard_at);
+  const std::int64_t frame = synth_.frames_rendered();
+  synth_.Skip(target - frame);
+  lead_in_frames_ = std::max<std::int64_t>(0, frame - target);
+  renderer_keeps_time_ = true;
+  // The quiet counted before the pause goes on: a stream started with still nothing to be heard
+  // (one that only keeps the device awake) stops again after its first buffer.
+  State expected = State::kStarting;
+  if (!state_.compare_exchange_strong(expected, State::kRunning, std::memory_order_acq_rel)) {
+    expected = State::kStopped;
+    state_.compare_exchange_strong(expected, State::kRunning, std::memory_order_acq_rel);
+  }
+}
+
+bool ToneFeed::PauseIfLongQuiet(int frames) {
+  if (pause_.idle_frames <= 0) return false;
+  quiet_frames_ = synth_.StaysSilent() ? quiet_frames_ + frames : 0;
+  const bool idle = !synth_.IsPlaying();
+  if (!idle && (pause_.silence_frames <= 0 || synth_.silences_in_a_row() < pause_.silences_in_a_row)) return false;
+  // A request that arrived meanwhile keeps the renderer going; one that arrives after this look
+  // finds the clock keeping the time.
+  if (quiet_frames_ < (idle ? pause_.idle_frames : pause_.silence_frames) || !commands_.IsEmpty()) return false;
+  // The clock carries on from the frame this buffer's first is heard on, by the stream's own
+  // account of its latency, so a stream started again plays the rest of the run in its place.
+  clock_.Anchor(anchor_frame_, anchor_time_);
+  renderer_keeps_time_ = false;
+  pause_asked_.store(true, std::memory_order_release);
+  State expected = State::kRunning;
+  state_.compare_exchange_strong(expected, State::kStopped, std::memory_order_acq_rel);
+  return true;
+}
+
+bool ToneFeed::Render(float* out, int frames, int channels, Clock::time_point heard_at) noexcept {
+  const long samples = static_cast<long>(frames) * channels;
+  if (renderer_lost() || !TryHold()) {
+    std::fill(out, out + samples, 0.0f);
+    return true;
+  }
+  if (!renderer_keeps_time_) JoinTimeline(heard_at);
+  const int lead = static_cast<int>(std::min<std::int64_t>(lead_in_frames_, frames));
+  lead_in_frames_ -= lead;
+  std::fill(out, out + static_cast<long>(lead) * channels, 0.0f);
+  anchor_frame_ = synth_.frames_rendered();
+  anchor_time_ = heard_at + std::chrono::duration_cast<Clock::duration>(DurationOfFrames(lead, sample_rate_));
+  TakeCommands();
+  synth_.Render(out + static_cast<long>(lead) * channels, frames - lead, channels);
+  Publish();
+  const bool pause = PauseIfLongQuiet(frames);
+  Release();
+  return !pause;
+}
+
+void ToneFeed::TakeOverFromRenderer() {
+  clock_.Anchor(anchor_frame_, anchor_time_);
+  renderer_keeps_time_ = false;
+}
+
+// While the clock keeps the time: moves the synthesis on to now and takes the requests, which
+// then start now, except a tone that begins a run while a stream may still take it. Starts the
+// renderer when something is to be heard. Returns when the next thing falls due on the clock
+// (time_point::max while the renderer keeps the time).
+ToneFeed::Clock::time_point ToneFeed::KeepTime() {
+  const State state = state_.load(std::memory_order_acquire);
+  // So too while a renderer that runs on its own (the feed has none to start) keeps it.
+  if (renderer_keeps_time_.load(std::memory_order_acquire) && state != State::kLost) return Clock::time_point::max();
+  Hold();
+  if (renderer_keeps_time_) {
+    if (state != State::kLost) {  // a stream joined meanwhile
+      Release();
+      return Clock::time_point::max();
+    }
+    TakeOverFromRenderer();
+  }
+  const Clock::time_point now = Clock::now();
+  clock_.CatchUp(synth_, now);
+  const bool stream_may_come = state == State::kStopped || state == State::kStarting;
+  const bool hold = stream_may_come && synth_.IsIdle() && now < hold_fresh_until_ && !commands_.IsEmpty();
+  if (!hold) TakeCommands();
+  Publish();
+  const bool wants_sound = hold || !synth_.StaysSilent();
+  Clock::time_point next = hold ? hold_fresh_until_ : Clock::time_point::max();
+  if (synth_.IsPlaying()) next = std::min(next, clock_.TimeOf(synth_.CurrentEndFrame()));
+  Release();
+  State stopped = State::kStopped;
+  if (wants_sound && state_.compare_exchange_strong(stopped, State::kStarting, std::memory_order_acq_rel)) start_();
+  return next;
+}
+
+template <typename Done>
+void ToneFeed::WaitFor(Done done) {
+  std::int64_t last_frames = frames_rendered();
+  Clock::time_point last_progress = Clock::now();
+  for (;;) {
+    const Clock::time_point due = KeepTime();
+    if (done()) return;
+    check_();
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = std::min(due, now + kLongestUncheckedWait);
+    if (due == Clock::time_point::max()) {
+      if (const std::int64_t frames = frames_rendered(); frames != last_frames) {
+        last_frames = frames;
+        last_progress = now;
+      } else if (now - last_progress >= kStallTime) {
+        Hold();
+        TakeOverFromRenderer();
+        Release();
+        continue;
+      }
+      wake = std::min(wake, last_progress + kStallTime);
+    }
+    SleepOn(wake_, wake);
+  }
+}
+
+void ToneFeed::Push(const Command& command) {
+  WaitFor([&] { return commands_.TryPush(command); });
+}
+
+void ToneFeed::SleepUntil(Clock::time_point when) {
+  for (Clock::time_point now = Clock::now(); now < when; now = Clock::now()) {
+    check_();
+    SleepOn(wake_, std::min(when, now + kLongestUncheckedWait));
+  }
+}
+
+std::int64_t ToneFeed::TimelineFrame() const {
+  if (!last_start_known_) return kNoFrame;
+  const Clock::duration since = Clock::now() - last_start_time_;
+  if (since > kTimelineHorizon) return kNoFrame;
+  return last_start_frame_ + FramesIn(since, sample_rate_);
+}
+
+void ToneFeed::Tone(double frequency, double ticks) {
+  last_request_ticks_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+  while (sem_trywait(&wake_) == 0) {
+  }
+  if (!(ticks > 0)) {
+    Push({.cut = true, .request = {.timeline_frame = TimelineFrame()}});
+    KeepTime();
+    return;
+  }
+  const ToneRequest request{.id = ++next_id_,
+                            .frequency = frequency,
+                            .units = UnitsOfTicks(ticks),
+                            .timeline_frame = TimelineFrame()};
+  try {
+    hold_fresh_until_ = Sounds(frequency) ? Clock::now() + kFreshToneGrace : Clock::time_point();
+    Push({.cut = false, .request = request});
+    WaitFor([&] { return started_id() >= request.id; });
+    const Clock::time_point heard{std::chrono::duration_cast<Clock::duration>(
+        nanoseconds(started_heard_ns_.load(std::memory_order_relaxed)))};
+    const std::int64_t frame = started_frame();
+    SleepUntil(heard);
+    last_start_known_ = true;
+    last_start_frame_ = frame;
+    last_start_time_ = heard;
+  } catch (...) {
+    // The program is ending: the tone it no longer waits for must not sound on its own.
+    commands_.TryPush({.cut = true, .request = {}});
+    throw;
+  }
+}
+
+}  // namespace veka

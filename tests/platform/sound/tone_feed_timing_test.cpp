@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/tone_rules.h"
+#include "platform/sound/feed/renderer_starter.h"
+#include "platform/sound/renderers.h"
+
+namespace veka {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::duration;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using testing::Device;
+using testing::DeviceStream;
+
+constexpr int kRate = testing::kRendererRate;
+
+// A tone's onset in the recording follows the device's own clock, so it is held to what the
+// design promises: never early (but for the frame's rounding), at most a millisecond late.
+constexpr duration<double, std::milli> kOnsetEarliest{-0.2};
+constexpr duration<double, std::milli> kOnsetLatest{1.0};
+// When Tone returns is when the program's thread woke, which on a loaded machine (the tests run
+// six at a time, some under sanitizers) may be a few milliseconds after the moment it set.
+constexpr duration<double, std::milli> kReturnLatest{4.0};
+
+Clock::duration Ticks(double ticks) {
+  return std::chrono::duration_cast<Clock::duration>(duration<double>(ticks / kTicksPerSecond));
+}
+
+double Milliseconds(Clock::duration d) { return duration<double, std::milli>(d).count(); }
+
+struct Step {
+  double frequency;
+  double ticks;
+};
+
+struct Played {
+  std::vector<Clock::time_point> returns;  // when each request returned
+  std::vector<Clock::time_point> places;   // where the timeline puts each tone that Sounds
+  std::vector<Clock::time_point> returns_of_sounding;
+};
+
+// Plays the steps back to back; the timeline starts where the first returned.
+Played Play(ToneFeed& feed, const std::vector<Step>& steps) {
+  Played played;
+  double ticks = 0;
+  for (const Step& step : steps) {
+    feed.Tone(step.frequency, step.ticks);
+    played.returns.push_back(Clock::now());
+    if (Sounds(step.frequency)) {
+      played.places.push_back(played.returns.front() + Ticks(ticks));
+      played.returns_of_sounding.push_back(played.returns.back());
+    }
+    ticks += step.ticks;
+  }
+  return played;
+}
+
+// Every onset heard lies on its tone's place, but the first may be where a stream that started
+// late joined a tone already under way (heard from where it stood).
+void ExpectOnsetsOnTheirPlaces(const std::vector<Clock::time_point>& onsets,
+                               const std::vector<Clock::time_point>& places, double tone_ticks,
+                               const std::string& what) {
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    std::size_t k = 0;
+    while (k + 1 < places.size() && places[k + 1] <= onsets[i] + microseconds(200)) ++k;
+    const duration<double, std::milli> off = onsets[i] - places[k];
+    const bool joined_under_way = i == 0 && off > kOnsetLatest && onsets[i] < places[k] + Ticks(tone_ticks);
+    if (joined_under_way) continue;
+    EXPECT_GE(off.count(), kOnsetEarliest.count()) << what << ": onset " << i << " early";
+    EXPECT_LE(off.count(), kOnsetLatest.count()) << what << ": onset " << i << " late";
+  }
+}
+
+// However long the stream takes to start, the program's thread never waits for it: time goes on
+// by the clock, and once the stream runs every tone is heard on its place. The three starts run
+// side by side, each with its own feed and stream.
+TEST(ToneFeedTiming, ASlowStartCostsSoundButNeverTheTimeline) {
+  const std::vector<milliseconds> starts = {milliseconds(300), milliseconds(1700), milliseconds(5000)};
+  std::vector<std::function<void()>> checks(starts.size());
+  std::vector<std::thread> runs;
+  for (std::size_t s = 0; s < starts.size(); ++s) {
+    runs.emplace_back([&, s] {
+      Device device(kRate, {.idle_frames = kRate / 10},
+                    {.latency = milliseconds(20), .start_delay = starts[s]});
+      std::vector<Step> steps;
+      const double ticks = (Milliseconds(starts[s]) / 1000 + 0.8) * kTicksPerSecond;
+      for (double t = 0; t < ticks; t += 2) {
+        steps.push_back({1000, 1});
+        steps.push_back({kSilence, 1});
+      }
+      const Clock::time_point asked = Clock::now();
+      const Played played = Play(device.feed, steps);
+      const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+      const bool lost = device.feed.renderer_lost();
+      checks[s] = [=] {
+        const std::string what = "start of " + std::to_string(starts[s].count()) + " ms";
+        EXPECT_LT(Milliseconds(played.returns.front() - asked), 80) << what << ": the first tone waited for the start";
+        for (std::size_t i = 1; i < played.returns.size(); ++i) {
+          const duration<double, std::milli> late = played.returns[i] - (played.returns.front() + Ticks(i));
+          EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": request " << i << " returned early";
+          EXPECT_LE(late.count(), kReturnLatest.count()) << what << ": request " << i << " returned late";
+        }
+        EXPECT_GE(onsets.size(), 4u) << what << ": the stream never joined";
+        ExpectOnsetsOnTheirPlaces(onsets, played.places, 1, what);
+        EXPECT_FALSE(lost) << what << ": a slow start was taken for a lost device";
+      };
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  for (const auto& check : checks) check();
+}
+
+struct QuietCase {
+  std::string name;
+  std::vector<Step> between;  // after a tone, before the next
+  bool stream_stops;
+};
+
+std::vector<Step> Silences(int count, double ticks = 1) { return std::vector<Step>(count, {kSilence, ticks}); }
+
+std::vector<Step> SilentPitchTurn() {
+  // A station keyed at the silent pitch: its elements and spaces, all silence.
+  std::vector<Step> turn;
+  for (int symbol = 0; symbol < 3; ++symbol) {
+    for (const double element : {1.0, 3.0, 1.0}) {
+      turn.push_back({kSilence, element});
+      turn.push_back({kSilence, 1});
+    }
+    turn.push_back({kSilence, 3});
+  }
+  return turn;
+}
+
+// After any stretch of quiet, the next tone comes where the timeline puts it. When the stream
+// stopped meanwhile, the clock carried on from the frame being heard at the pause (by the
+// stream's latency, 30 ms here: not the frame rendered last), and the stream started again
+// joins there. Each request returns when its tone is heard, so a Delay after one is counted
+// from what the user hears.
+TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturnsWhenHeard) {
+  const std::vector<QuietCase> cases = {
+      {"1 silence", Silences(1), false},        {"2 silences", Silences(2), false},
+      {"16 silences", Silences(16), true},      {"40 silences", Silences(40), true},
+      {"a silent-pitch turn", SilentPitchTurn(), true},
+  };
+  std::vector<std::function<void()>> checks(cases.size());
+  std::vector<std::thread> runs;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    runs.emplace_back([&, c] {
+      Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
+                    {.latency = milliseconds(30), .confirm_after = milliseconds(3)});
+      std::vector<Step> steps = {{1000, 1}};
+      steps.insert(steps.end(), cases[c].between.begin(), cases[c].between.end());
+      steps.push_back({800, 1});
+      steps.push_back({kSilence, 1});
+      const Played played = Play(device.feed, steps);
+      const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+      const int starts = device.stream.starts();
+      checks[c] = [=] {
+        const std::string& what = cases[c].name;
+        ASSERT_EQ(onsets.size(), 2u) << what;
+        ExpectOnsetsOnTheirPlaces(onsets, played.places, 1, what);
+        for (std::size_t i = 0; i < onsets.size(); ++i) {
+          const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
+          EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": tone " << i << " returned before it was heard";
+          EXPECT_LE(late.count(), kReturnLatest.count()) << what << ": tone " << i << " returned after it was heard";
+        }
+        EXPECT_EQ(starts, cases[c].stream_stops ? 2 : 1) << what << ": the stream's starts";
+      };
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  for (const auto& check : checks) check();
+}
+
+// A tone after a long idle begins a run of its own: it is heard as soon as the stream started
+// again can play it, and its request returns then, so the silence before it, as the program
+// counts it with a Delay, is what the user hears.
+TEST(ToneFeedTiming, ADelayAfterATonesStartIsTheSilenceHeardBeforeTheNext) {
+  Device device(kRate, {.idle_frames = kRate / 10}, {.latency = milliseconds(30)});
+  device.feed.Tone(1000, 1);
+  const Clock::time_point first = Clock::now();
+  std::this_thread::sleep_for(milliseconds(1000));
+  const Clock::time_point asked = Clock::now();
+  device.feed.Tone(800, 1);
+  const Clock::time_point second = Clock::now();
+  const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+  ASSERT_EQ(onsets.size(), 2u);
+  EXPECT_EQ(device.stream.starts(), 2) << "the stream kept running through a second of quiet";
+  const duration<double, std::milli> silence = onsets[1] - onsets[0];
+  const duration<double, std::milli> counted = second - first;
+  EXPECT_GE((counted - silence).count(), kOnsetEarliest.count()) << "the program counted less than was heard";
+  EXPECT_LE((counted - silence).count(), kReturnLatest.count()) << "the program counted more than was heard";
+  EXPECT_LT(Milliseconds(second - asked), 30 + 10) << "a fresh tone waits only for the stream's latency";
+}
+
+// An output destroyed while its stream is still starting leaves the start to finish on its own,
+// with what it uses: nothing is freed under it (the sanitizer build checks), and the program's
+// thread waits only a moment.
+TEST(ToneFeedTiming, DestroyedDuringAStuckStartNothingIsFreedUnderTheStart) {
+  struct Output {
+    Output() : feed(kRate, [] {}), stream(feed, {.start_delay = milliseconds(800)}) {}
+    ToneFeed feed;
+    DeviceStream stream;
+  };
+  auto output = std::make_shared<Output>();
+  const Clock::time_point begun = Clock::now();
+  {
+    RendererStarter starter([output] { output->stream.Start(); });
+    output->feed.UseRenderer({.idle_frames = kRate / 10}, [&starter] { starter.Request(); });
+    output->feed.Tone(1000, 1);  // asks for the start and goes on by the clock
+    EXPECT_FALSE(starter.Stop()) << "the start should still be under way";
+  }
+  output.reset();  // the start still holds its share
+  EXPECT_LT(Milliseconds(Clock::now() - begun), 700) << "the destruction waited for the start";
+  std::this_thread::sleep_for(milliseconds(400));  // the start ends and lets go of the output
+}
+
+}  // namespace
+}  // namespace veka
