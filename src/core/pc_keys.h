@@ -1,8 +1,14 @@
 #pragma once
 
+#include <chrono>
+
 #include "core/key_token.h"
 
 namespace veka {
+
+// Escape and then a digit within this time is F1..F10 (Escape 1 is F1, Escape 0 is F10), for the
+// keys a terminal or a browser keeps for itself; a lone Escape is given once the time is up.
+inline constexpr std::chrono::milliseconds kEscapeDigitWindow{1000};
 
 // The modifier held with a function or cursor key, as the PC's keyboard told them apart. When
 // several are held, Alt counts before Ctrl and Ctrl before Shift, as the BIOS checked them.

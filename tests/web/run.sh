@@ -60,7 +60,7 @@ start_pulse() {
 }
 
 cd "$here"
-node --test unit/
+VEKA_SITE="$build/site" node --test unit/
 # Every browser's suite runs, whatever an earlier one found; the run fails if any of them did.
 failed=()
 for browser in $browsers; do

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/key_token.h"
+#include "core/pc_keys.h"
 #include "platform/terminal/terminal_sequences.h"
 
 namespace veka {
@@ -31,7 +32,7 @@ class KeyDecoder {
  public:
   using Time = std::chrono::steady_clock::time_point;
 
-  static constexpr std::chrono::milliseconds kAliasWindow{1000};
+  static constexpr std::chrono::milliseconds kAliasWindow = kEscapeDigitWindow;
   // The bytes of one sequence arrive together; a person's Escape and '[' never do.
   static constexpr std::chrono::milliseconds kSequenceGap{100};
   static constexpr std::size_t kMaxSequenceLength = 64;

@@ -9,13 +9,17 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
-import { scaleUnits } from '../../../src/platform/web/audio/veka_silent_tones.js';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
 import { serve } from './static_server.mjs';
 import { SILENCE, UNITS_PER_TICK, keyedSpans, leastPeak, measureEdges, timeline } from './tone_grid.mjs';
 
 const audioFolder = process.env.VEKA_WEB_AUDIO_OUT;
 const referenceRender = process.env.VEKA_REFERENCE_RENDER;
 if (!audioFolder || !referenceRender) throw new Error('set VEKA_WEB_AUDIO_OUT and VEKA_REFERENCE_RENDER (see run.sh)');
+// As built: the silent timing takes its tick from a module made at build time.
+const { scaleUnits } = await import(pathToFileURL(join(audioFolder, 'veka_silent_tones.js')).href);
 
 const RATE = 48000;
 const RAMP_FRAMES = Math.round(0.005 * RATE);
@@ -52,7 +56,8 @@ function floatsOfBase64(text) {
 function nativeRendering(commands, endFrame) {
   const lines = [`rate ${RATE}`];
   for (const c of commands) {
-    lines.push(c.type === 'cut' ? `cut ${c.frame}` : `tone ${c.frame} ${c.id} ${c.frequency} ${c.units}`);
+    const timeline = c.timelineFrame ?? -1;
+    lines.push(c.type === 'cut' ? `cut ${c.frame} ${timeline}` : `tone ${c.frame} ${c.id} ${c.frequency} ${c.units} ${timeline}`);
   }
   lines.push(`end ${endFrame}`);
   const bytes = execFileSync(referenceRender, { input: `${lines.join('\n')}\n`, maxBuffer: 1 << 28 });
@@ -92,7 +97,11 @@ async function openPage(browser, { query = '', gesture = true } = {}) {
   page.on('pageerror', (error) => problems.push(String(error)));
   const search = new URLSearchParams(query);
   if (!gesture) search.set('nogesture', '');
+  // Without a gesture, nothing of the driver's reaches the page until the sound has tried to
+  // start: the driver's calls count as gestures, and a slow load would let one come first.
+  const openedByItself = gesture ? null : page.waitForEvent('console', (m) => m.text() === 'veka-audio-opened');
   await page.goto(`${baseUrl}/index.html?${search}`);
+  await openedByItself;
   await page.waitForFunction(() => window.audioTest !== undefined);
   if (gesture) await page.click('#start');
   const opened = await page.evaluate(() => window.audioTest.opened());
@@ -100,7 +109,8 @@ async function openPage(browser, { query = '', gesture = true } = {}) {
 }
 
 before(async () => {
-  server = await serve({ '/audio/': audioFolder, '/audio-without-wasm/': audioFolder }, new URL('page/', import.meta.url),
+  server = await serve({ '/audio/': audioFolder, '/audio-without-wasm/': audioFolder, '/probe/': fileURLToPath(new URL('../probe/', import.meta.url)) },
+    new URL('page/', import.meta.url),
     (path) => path.startsWith('/audio-without-wasm/') && path.endsWith('.wasm'));
   baseUrl = `http://127.0.0.1:${server.address().port}`;
   soundBrowser = await launch(['--autoplay-policy=no-user-gesture-required']);
@@ -281,12 +291,61 @@ test('sound that stops during the run: the silent timing takes over, with the no
   assert.deepEqual(problems, []);
   assert.equal(run.hasSound, false);
   assert.equal(run.notice, LOST_NOTICE);
-  const [, second, third] = run.requests;
-  // The waiting tone is let go once the audio thread has been quiet for a second; the first
-  // tone's time is long past by then, so it starts at once, and the next one on its time.
-  const waited = second.startedMs - second.calledMs;
-  assert.ok(waited >= 1000 && waited < 1600, `the request waited ${waited} ms`);
-  const gap = third.startedMs - second.startedMs;
-  assert.ok(gap >= exactMs(32) - 0.2 && gap <= exactMs(32) + 20, `the next started ${gap} ms later`);
+  // The context closed while the first tone sounded: that tone keeps its length on the silent
+  // timing, and the next ones follow it on their time.
+  const [first, ...later] = run.requests;
+  let units = first.units;
+  for (const request of later) {
+    const after = request.startedMs - first.startedMs - exactMs(units);
+    assert.ok(after >= -0.2 && after <= 20, `tone ${request.id} started ${after} ms after its time`);
+    units += request.units;
+  }
+  await page.close();
+});
+
+test('a resume held back for 2 s: the timing goes on silently meanwhile and the sound joins it', async () => {
+  const { page, problems } = await openPage(soundBrowser);
+  const dits = Array.from({ length: 40 }, () => [tone(PITCH, 1), tone(SILENCE, 1)]).flat();
+  // A second of quiet suspends the context; the run of dits that starts it again lasts 4.4 s.
+  const steps = [tone(PITCH, 1), { sleepMs: 1400 }, { noteState: true }, { holdResumeMs: 2000 }, ...dits,
+                 { noteState: true }];
+  const run = await page.evaluate((s) => window.audioTest.play(s), steps);
+  assert.deepEqual(problems, []);
+  assert.equal(run.hasSound, true, 'no sound was lost');
+  assert.equal(run.notice, '');
+  assert.deepEqual(run.states, ['suspended', 'running']);
+
+  // Every dit and gap of the run starts on its time after the run's first, silent or heard.
+  const requests = run.requests.slice(1);
+  let units = 0;
+  const lateness = requests.map((request) => {
+    const late = request.startedMs - requests[0].calledMs - exactMs(units);
+    units += request.units;
+    return late;
+  });
+  report('held resume: start after its exact time (ms, least / most)',
+         `${Math.min(...lateness).toFixed(2)} / ${Math.max(...lateness).toFixed(2)}`);
+  assert.ok(Math.min(...lateness) >= -1, 'none early');
+  // The first waited for the resume as long as a quick one takes, then started on its time.
+  assert.ok(lateness[0] <= 50 + 20, `the first ${lateness[0]} ms late`);
+  assert.ok(Math.max(...lateness.slice(1)) <= 20, 'none late by more than a timer');
+
+  // The dits after the resume are heard, back to back on the grid from where the sound joined.
+  const samples = floatsOfBase64(run.samples);
+  const spans = keyedSpans(timeline(run.commands, RATE), RATE);
+  const edges = measureEdges(samples, run.firstFrame, spans, RAMP_FRAMES);
+  const heardDits = edges.filter((e) => e.span.tones.length === 1 && e.span.tones[0].id > run.requests[0].id);
+  report('held resume: dits heard of 40', heardDits.length);
+  assert.ok(heardDits.length >= 40 - Math.ceil(2000 / exactMs(64)) - 2, `${heardDits.length} dits heard`);
+  for (const edge of heardDits) {
+    assert.equal(edge.strayFrame, null);
+    assert.ok(Math.abs(edge.onsetErrorToTicks) <= 1 && Math.abs(edge.endErrorToTicks) <= 1, JSON.stringify({ ...edge, span: undefined }));
+  }
+  const firstHeard = heardDits[0].span.tones[0].id;
+  const twoTicks = Number(scaleUnits(64, RATE));
+  for (let i = 1; i < heardDits.length; ++i) {
+    const apart = heardDits[i].span.start - heardDits[i - 1].span.start;
+    assert.ok(Math.abs(apart - twoTicks) <= 1, `dit ${heardDits[i].span.tones[0].id} ${apart} frames after the one before (first heard: ${firstHeard})`);
+  }
   await page.close();
 });

@@ -3,8 +3,9 @@
 //
 // Input (standard input), one line each:
 //   rate R          the sample rate, first
-//   tone F ID FREQUENCY UNITS
-//   cut F
+//   tone F ID FREQUENCY UNITS TIMELINE
+//   cut F TIMELINE
+// where TIMELINE is the frame the page's timeline gave the request (-1: none).
 //   end F           render up to frame F (exclusive) and stop
 // Output: the mono float32 samples of frames 0 .. F-1 (standard output, native byte order).
 
@@ -31,6 +32,9 @@ bool RenderTo(veka::ToneSynth& synth, std::int64_t frame, std::vector<float>& ou
   return true;
 }
 
+// The page's frames: a negative one is none.
+std::int64_t FrameOrNone(std::int64_t frame) { return frame >= 0 ? frame : veka::kNoFrame; }
+
 }  // namespace
 
 int main() {
@@ -53,14 +57,22 @@ int main() {
     }
     if (what == "tone") {
       veka::ToneRequest request;
-      words >> request.id >> request.frequency >> request.units;
+      std::int64_t timeline_frame = -1;
+      words >> request.id >> request.frequency >> request.units >> timeline_frame;
       if (!words) {
         std::cerr << "reference_render: cannot read '" << line << "'\n";
         return 2;
       }
+      request.timeline_frame = FrameOrNone(timeline_frame);
       synth.Queue(request);
     } else if (what == "cut") {
-      synth.Cut();
+      std::int64_t timeline_frame = -1;
+      words >> timeline_frame;
+      if (timeline_frame >= 0) {
+        synth.CutAt(timeline_frame);
+      } else {
+        synth.Cut();
+      }
     } else if (what == "end") {
       break;
     } else {

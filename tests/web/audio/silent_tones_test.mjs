@@ -2,7 +2,13 @@
 import { mock, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { SilentTones, millisecondsOfUnits, scaleUnits } from '../../../src/platform/web/audio/veka_silent_tones.js';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+// As built (run.sh): the silent timing takes its tick from a module made at build time.
+const audioFolder = process.env.VEKA_WEB_AUDIO_OUT;
+if (!audioFolder) throw new Error('set VEKA_WEB_AUDIO_OUT (see run.sh)');
+const { SilentTones, millisecondsOfUnits, scaleUnits } = await import(pathToFileURL(join(audioFolder, 'veka_silent_tones.js')).href);
 
 // Plays `script` on a fresh queue whose clock is the mocked Date: each step is [ms to wait
 // before it, 'tone' units | 'cut' | 'continue' start units]. Gives the time each tone was let go.

@@ -20,15 +20,19 @@ function framesOfUnits(units, rate) {
 
 // The tones as the requests put them on the grid: a request that finds nothing sounding starts a
 // run on the frame it took effect; one that waits starts where the one before ends; every
-// boundary is the run's start plus the exact length of the units before it. A cut ends the
-// sounding tone where it took effect and drops a waiting one. `exact` is the boundary before
-// rounding to a frame.
+// boundary is the run's start plus the exact length of the units before it. A cut drops a waiting
+// request and ends the sounding tone on the frame the page's timeline gave it (`timelineFrame`,
+// kept within the tone): when that frame is still to come, the tone ends there as if that were
+// its length; when it has passed, or none was given, the tone ends where the cut took effect,
+// and a silence asked for next starts back on the cut's frame (its own timeline frame, if that
+// lies between the two). `exact` is the boundary before rounding to a frame.
 export function timeline(commands, rate) {
   const tones = [];
   let runStart = 0;
   let runUnits = 0;
   let sounding = null;
   let waiting = null;
+  let pastCut = null;
   const settle = (frame) => {
     while (sounding && sounding.end <= frame) {
       if (!waiting) {
@@ -53,20 +57,36 @@ export function timeline(commands, rate) {
     tones.push(tone);
     sounding = tone;
   };
+  const cut = (command) => {
+    waiting = null;
+    pastCut = null;
+    if (!sounding) return;
+    const given = command.timelineFrame ?? null;
+    const at = given === null ? null : Math.min(Math.max(given, sounding.start), sounding.end);
+    if (at !== null && at > command.frame) {
+      sounding.end = at;
+      sounding.exactEnd = at;
+      runStart = at;
+      runUnits = 0;
+      return;
+    }
+    sounding.end = command.frame;
+    sounding.exactEnd = command.frame;
+    sounding.cut = true;
+    sounding = null;
+    pastCut = at;
+  };
   for (const command of commands) {
     settle(command.frame);
     if (command.type === 'cut') {
-      if (sounding) {
-        sounding.end = command.frame;
-        sounding.exactEnd = command.frame;
-        sounding.cut = true;
-      }
-      sounding = null;
-      waiting = null;
+      cut(command);
     } else if (sounding) {
       waiting = command;
     } else {
-      runStart = command.frame;
+      const backTo = command.timelineFrame ?? null;
+      runStart = pastCut !== null && backTo !== null && !isHeard(command.frequency, rate)
+        ? Math.min(Math.max(backTo, pastCut), command.frame) : command.frame;
+      pastCut = null;
       runUnits = 0;
       begin(command);
     }

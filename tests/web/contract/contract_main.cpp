@@ -9,20 +9,16 @@
 
 namespace {
 
-// A tone's start is known when the audio thread says so, after rendering it: it renders in bursts
-// of about 10 ms (the context's base latency), so a start is heard of up to that late (seen: 0.18
-// ticks), and the page's own thread may be a few milliseconds later still.
-constexpr double kToleranceTicks = 0.3;
-// A quiet page's sound is suspended. Started again, the audio thread first renders ahead at once
-// to fill the output (tens of milliseconds), and the first starts are heard of that much early:
-// the contract is checked from a running sound.
-constexpr double kWakeTicks = 2;
+// A tone returns when it is heard, as the output's timestamp tells, and a wait ends on its time:
+// a timer's lateness after that (seen: 0.6 ms between two tones, 1.7 ms for a wait). A tone from
+// nothing sounding is heard only after the output's latency, which the context states (42 ms
+// here, 0.77 ticks; seen: 0.54 ticks from request to heard), and the one tolerance must cover it.
+constexpr double kToleranceTicks = 0.8;
 
 double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; }
 
 TEST(WebMachineContract, TheWebMachineKeepsIt) {
   veka::WebMachine machine;
-  machine.Tone(veka::kSilence, kWakeTicks);
   veka::testing::ExpectTheMachineContract({machine, NowTicks, kToleranceTicks});
 }
 

@@ -1,12 +1,13 @@
 // The page's own sound, captured sample-exact: a random code test decodes (by multimon-ng) to
 // what its echo showed, with every edge on the tick grid; the straight key held with Alt for a
-// second is one tone of 18 or 19 ticks; a key in keyboard sending sounds within milliseconds.
+// second is one tone of 18 or 19 ticks; a key in keyboard sending is heard after the output's
+// latency, and Tone returns when it is; with PAUSE 0 the gaps stay one tick.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { keyedSpans, measureEdges, timeline } from '../audio/tone_grid.mjs';
 import {
-  launchBrowser, openPage, serveSite, startToMainMenu, waitForScreenText, waitForText,
+  launchBrowser, openPage, pressKeys, serveSite, startToMainMenu, waitForScreenText, waitForText,
 } from '../lib/harness.mjs';
 import {
   decodeMorse, kTickSeconds, recordScreens, recordedScreens, startCapture, stopCapture,
@@ -96,7 +97,7 @@ test('the straight key held with Alt for one second sounds one tone of 18 or 19 
             JSON.stringify({ ...edge, span: undefined }));
 });
 
-test('a key typed in keyboard sending sounds within a few milliseconds', async () => {
+test('a key typed in keyboard sending is heard after the output\'s latency, and Tone returns then', async () => {
   await page.keyboard.press('1');
   await waitForText(page, 15, 22, 'Hit The F1 Key To Return To The Menu');
   await page.evaluate(() => {
@@ -116,16 +117,65 @@ test('a key typed in keyboard sending sounds within a few milliseconds', async (
   await waitForScreenText(page, 'Advanced Training Menu');
 
   assert.equal(edgesOf(run).length, pauses.length, 'one dit for each key');
-  // From the key to the moment the page heard that the synthesis has rendered the dit's first
-  // frame: the time to the first sample, and a little more.
   const dits = run.requests.filter((r) => r.frequency === 1000);
   assert.equal(dits.length, pauses.length);
+  // Tone returns when its dit is heard: its first frame at the output, by the output's timestamp.
+  const afterHeard = dits.map((r) => r.startedMs - r.heardMs);
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  figure('keyboard sending: Tone returned after its dit was heard, median and most (ms)',
+         `${median(afterHeard).toFixed(2)} ${Math.max(...afterHeard).toFixed(2)}`);
+  // The page's clock is coarsened to 0.1 ms. A worker's timer is rarely a millisecond late; after
+  // a pause long enough for the sound to be suspended, the output's timestamp must settle first
+  // (a render, 11 ms, at most).
+  assert.ok(Math.min(...afterHeard) >= -0.2, `returned early: ${afterHeard.map((d) => d.toFixed(2))}`);
+  assert.ok(median(afterHeard) <= 1 && Math.max(...afterHeard) <= 12, `${afterHeard.map((d) => d.toFixed(2))}`);
+  // From the key to the dit heard: the output's latency and a little more.
   const delays = dits.map((r, i) => r.startedMs - keyTimes[i]);
   const sorted = [...delays].sort((a, b) => a - b);
-  figure('keyboard sending: key to first sample rendered, median and most (ms)',
+  const latencyMs = await page.evaluate(() => {
+    const { context } = window.vekaPage.audio();
+    return (context.baseLatency + context.outputLatency) * 1000;
+  });
+  figure('keyboard sending: key to its dit heard, median and most (ms)',
          `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ${sorted.at(-1).toFixed(1)}`);
-  figure('audio context: base and output latency (ms)',
-         await page.evaluate(() => `${window.vekaPage.audio().context.baseLatency * 1000} ${window.vekaPage.audio().context.outputLatency * 1000}`));
-  assert.ok(sorted[0] > 0 && sorted.at(-1) < 30, `delays ${delays.map((d) => d.toFixed(1))}`);
+  figure('audio context: base and output latency (ms)', latencyMs.toFixed(1));
+  assert.ok(sorted[0] > 0 && sorted.at(-1) < latencyMs + 40, `delays ${delays.map((d) => d.toFixed(1))}`);
+  assert.deepEqual(problems, []);
+});
+
+// The cut lands on the program's timeline: with PAUSE 0 every symbol ends with a cut of its last
+// gap and one tick of silence, so in the character parade every gap, inside a symbol and between
+// two, is one tick, however long the cut's message takes to reach the audio thread.
+test('with PAUSE 0 the parade keeps every gap at one tick, to within 1/32 tick', async () => {
+  // A page of its own, from the main menu.
+  const { page, problems } = await openPage(browser, site.url);
+  await startToMainMenu(page);
+  await page.keyboard.press('2');
+  await page.keyboard.press('2');
+  await waitForText(page, 3, 30, 'Set Length Of Each DIT, DAH, SPACE And PAUSE');
+  // PAUSE from 3 to 0: its bar is gone.
+  await pressKeys(page, '8', '8', '8');
+  await page.waitForFunction(() => !document.querySelectorAll('#mirror > div')[20].textContent.includes('\u2591'));
+  await startCapture(page);
+  await page.keyboard.press('9');
+  await waitForText(page, 22, 30, 'HIT THE F1 KEY TO END');
+  await page.waitForTimeout(7000);
+  await page.keyboard.press('F1');
+  await waitForText(page, 3, 30, 'Set Length Of Each DIT, DAH, SPACE And PAUSE');
+  const run = await stopCapture(page);
+
+  const spans = keyedSpans(timeline(run.commands, run.sampleRate), run.sampleRate);
+  const edges = measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
+  const tick = kTickSeconds * run.sampleRate;
+  // The gaps between tones heard in the parade; the last tone may have been cut by F1.
+  const gaps = edges.slice(1).map((edge, i) => (edge.onset - edges[i].measuredEnd) / tick);
+  assert.ok(gaps.length >= 30, `${gaps.length} gaps`);
+  const worst = Math.max(...gaps.map((g) => Math.abs(g - 1)));
+  figure('PAUSE 0: gaps measured in the samples (ticks, least / most)',
+         `${Math.min(...gaps).toFixed(4)} / ${Math.max(...gaps).toFixed(4)} of ${gaps.length}`);
+  // A cut lands where the program's timeline is: its silence's start plus the program's own time
+  // since (microseconds); the edges are measured to a sample.
+  assert.ok(worst <= 1 / 32, `a gap ${worst.toFixed(4)} ticks off one tick: ${gaps.map((g) => g.toFixed(3)).join(' ')}`);
+  assert.deepEqual(edges.filter((e) => e.strayFrame !== null).map((e) => e.strayFrame), [], 'sound between the tones');
   assert.deepEqual(problems, []);
 });

@@ -1,24 +1,44 @@
-// The page's own sound, captured sample-exact by the sound module's tap, brought to the test, and
-// decoded by an outside Morse decoder.
+// The page's own sound, captured sample-exact by the tests' probe of the sound module, brought to
+// the test, and decoded by an outside Morse decoder.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 export const kTickSeconds = 10 / 182;
+
+// The probe (tests/web/probe) is not in the site: the page gets it from the test, by a route.
+const kProbeFolder = fileURLToPath(new URL('../probe/', import.meta.url));
+const probedPages = new WeakSet();
+
+async function probe(page) {
+  if (!probedPages.has(page)) {
+    probedPages.add(page);
+    await page.route('**/veka-test-probe/*', (route) => route.fulfill({
+      path: join(kProbeFolder, basename(new URL(route.request().url()).pathname)),
+      contentType: 'text/javascript',
+    }));
+  }
+  await page.evaluate(async () => {
+    const { probeAudio } = await import('/veka-test-probe/veka_audio_probe.js');
+    window.vekaProbe = await probeAudio(window.vekaPage.audio());
+  });
+}
 
 export async function startCapture(page) {
   if (!(await page.evaluate(() => window.vekaPage.audio().hasSound))) {
     throw new Error(`the page has no sound to capture: ${await page.textContent('#notice')}`);
   }
-  await page.evaluate(() => window.vekaPage.audio().startCapture());
+  await probe(page);
+  await page.evaluate(() => window.vekaProbe.startCapture());
 }
 
 // Everything captured since startCapture: samples from frame firstFrame on, the requests as the
 // synthesis took them (each with its frame), and the rate.
 export async function stopCapture(page) {
   const run = await page.evaluate(async () => {
-    const capture = await window.vekaPage.audio().stopCapture();
+    const capture = await window.vekaProbe.stopCapture();
     const bytes = new Uint8Array(capture.samples.buffer, capture.samples.byteOffset, capture.samples.byteLength);
     let binary = '';
     for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));

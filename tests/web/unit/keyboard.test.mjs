@@ -1,11 +1,17 @@
 // Key events as the program receives them: the PC's tokens (made in C++ from these records), the
 // Escape-digit aliases with their one-second window, pastes, and the shift state.
 import assert from 'node:assert/strict';
+import { join, resolve } from 'node:path';
 import { test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import {
-  Keyboard, describeKeyDown, kAliasWindowMs, pasteRecords,
-} from '../../../src/platform/web/page/keyboard.js';
+// The page's scripts as built: keyboard.js takes the program's rules from a module made at build
+// time beside it.
+const site = resolve(process.env.VEKA_SITE ?? join(fileURLToPath(new URL('.', import.meta.url)), '../../../build-web/site'));
+const {
+  Keyboard, describeKeyDown, kAliasWindowMs, pasteDroppedNotice, pasteRecords,
+} = await import(pathToFileURL(join(site, 'keyboard.js')).href);
+const { kKeptKeys } = await import(pathToFileURL(join(site, 'veka_rules.js')).href);
 
 const kCharacter = 1;
 const kFunctionKey = 2;
@@ -64,7 +70,9 @@ function manualKeyboard() {
   let now = 0;
   const timers = new Map();
   let nextTimer = 1;
+  const notices = [];
   const keyboard = new Keyboard({
+    onDropped: (notice) => notices.push(notice),
     clock: () => now,
     timers: {
       setTimeout: (f, ms) => { timers.set(nextTimer, { at: now + ms, f }); return nextTimer++; },
@@ -87,7 +95,7 @@ function manualKeyboard() {
     const count = keyboard.take(view);
     return Array.from({ length: count }, (_, i) => Array.from(view.subarray(4 * i, 4 * i + 4)));
   };
-  return { keyboard, advance, taken };
+  return { keyboard, advance, taken, notices };
 }
 
 const escape = [kCharacter, 27, 0, 0];
@@ -126,7 +134,7 @@ test('a lone Escape is held back for the alias window, then given', () => {
 });
 
 test('a paste arrives whole and marked, its line ends as Enter, after a held Escape', () => {
-  assert.deepEqual(pasteRecords('a\r\nb\rc\n\td\u0001é'), [
+  assert.deepEqual([...pasteRecords('a\r\nb\rc\n\td\u0001é')], [
     [kCharacter, 97, 0, 1], [kCharacter, 13, 0, 1], [kCharacter, 98, 0, 1], [kCharacter, 13, 0, 1],
     [kCharacter, 99, 0, 1], [kCharacter, 13, 0, 1], [kCharacter, 9, 0, 1], [kCharacter, 100, 0, 1],
     [kCharacter, 0xe9, 0, 1],
@@ -135,6 +143,53 @@ test('a paste arrives whole and marked, its line ends as Enter, after a held Esc
   keyboard.keyDown(event('Escape'));
   keyboard.paste('12');
   assert.deepEqual(taken(), [escape, [kCharacter, 49, 0, 1], [kCharacter, 50, 0, 1]]);
+});
+
+// Everything waiting, taken as the web machine takes it, 64 records at a time.
+function takeAll(keyboard) {
+  const view = new Int32Array(4 * 64);
+  const codes = [];
+  for (let count = keyboard.take(view); count > 0; count = keyboard.take(view)) {
+    for (let i = 0; i < count; ++i) codes.push(view[4 * i + 1]);
+  }
+  return codes;
+}
+
+test('a paste keeps what the keyboard buffer keeps, in order, and says that it dropped the rest', () => {
+  const letters = (n, from = 0) => Array.from({ length: n }, (_, i) => String.fromCharCode(65 + ((from + i) % 26))).join('');
+  const cases = [
+    // [what waits before, paste length, keys kept from the paste, notice]
+    [0, kKeptKeys, kKeptKeys, []],
+    [0, kKeptKeys + 1, kKeptKeys, [pasteDroppedNotice(kKeptKeys)]],
+    [10, kKeptKeys, kKeptKeys - 10, [pasteDroppedNotice(kKeptKeys - 10)]],
+    [kKeptKeys, 5, 0, [pasteDroppedNotice(0)]],
+  ];
+  for (const [before, length, kept, notices] of cases) {
+    const { keyboard, notices: said } = manualKeyboard();
+    keyboard.paste(letters(before, 7));
+    const text = letters(length);
+    keyboard.paste(text);
+    // A key typed after the paste still finds room: F1 must reach the buffer to end it.
+    keyboard.keyDown(event('F1'));
+    const codes = takeAll(keyboard);
+    const expected = [...letters(before, 7), ...text.slice(0, kept)].map((c) => c.codePointAt(0));
+    assert.deepEqual(codes.slice(0, -1), expected, `${before} waiting, a paste of ${length}`);
+    assert.equal(codes.at(-1), 1, 'F1 last');
+    assert.deepEqual(said, notices);
+  }
+});
+
+test('a paste of 10 MB costs the page time for what it keeps only', () => {
+  const { keyboard } = manualKeyboard();
+  const text = 'PARIS '.repeat((10 << 20) / 6);
+  const began = performance.now();
+  keyboard.paste(text);
+  const kept = takeAll(keyboard).length;
+  const ms = performance.now() - began;
+  console.log(`# figure: a 10 MB paste, kept and taken (ms): ${ms.toFixed(1)}`);
+  assert.equal(kept, kKeptKeys);
+  // Quadratic handling of every pasted character took minutes; what is kept takes milliseconds.
+  assert.ok(ms < 1000, `${ms} ms`);
 });
 
 test('the shift state follows presses and releases of each modifier, and the locks', () => {

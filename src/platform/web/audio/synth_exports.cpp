@@ -27,6 +27,9 @@ struct SynthBox {
   int block_frames;
 };
 
+// A frame from the page, where a negative one means that its timeline gives none.
+std::int64_t FrameOrNone(double frame) { return frame >= 0 ? static_cast<std::int64_t>(frame) : veka::kNoFrame; }
+
 }  // namespace
 
 extern "C" {
@@ -46,13 +49,22 @@ SynthBox* veka_synth_new(int sample_rate, int block_frames) {
 
 void veka_synth_delete(SynthBox* box) { delete box; }
 
-void veka_synth_queue(SynthBox* box, double id, double frequency, double units) {
+// `timeline_frame`: where the page's timeline puts the tone's start (negative: nowhere).
+void veka_synth_queue(SynthBox* box, double id, double frequency, double units, double timeline_frame) {
   box->synth.Queue({.id = static_cast<std::uint64_t>(id),
                     .frequency = frequency,
-                    .units = static_cast<std::int64_t>(units)});
+                    .units = static_cast<std::int64_t>(units),
+                    .timeline_frame = FrameOrNone(timeline_frame)});
 }
 
-void veka_synth_cut(SynthBox* box) { box->synth.Cut(); }
+// Ends the sounding tone on `frame` of the page's timeline, or now when it gives none.
+void veka_synth_cut(SynthBox* box, double frame) {
+  if (frame >= 0) {
+    box->synth.CutAt(static_cast<std::int64_t>(frame));
+  } else {
+    box->synth.Cut();
+  }
+}
 
 // Renders the next `frames` frames (at most the block's size) and gives where they are.
 float* veka_synth_render(SynthBox* box, int frames) {
@@ -67,10 +79,8 @@ double veka_synth_frames_rendered(const SynthBox* box) {
   return static_cast<double>(box->synth.frames_rendered());
 }
 
-// The frame the running tone ends on, which is where a waiting one starts; -1 when none runs.
-double veka_synth_current_end_frame(const SynthBox* box) {
-  return box->synth.IsPlaying() ? static_cast<double>(box->synth.CurrentEndFrame()) : -1;
-}
+// The frame on which the tone of veka_synth_started_id began.
+double veka_synth_started_frame(const SynthBox* box) { return static_cast<double>(box->synth.started_frame()); }
 
 int veka_synth_has_waiting(const SynthBox* box) { return box->synth.HasWaiting() ? 1 : 0; }
 

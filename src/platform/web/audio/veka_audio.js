@@ -3,20 +3,36 @@
 // The tones are rendered by the program's own synthesis in an AudioWorklet (veka_tone_worklet.js
 // running veka_synth.wasm), so every edge lands on its frame of the audio clock. The queue rule
 // is the terminal edition's: one tone sounds and at most one waits; tone() resolves once its tone
-// has started, and the caller awaits it before asking for the next, so a request waits until the
-// tone before it has ended.
+// is heard (its first frame at the output, by the context's output timestamp), and the caller
+// awaits it before asking for the next, so a request waits until the tone before it has ended.
+// A cut, and the silence after it, carry the frame where the program's timeline puts them: the
+// start of the tone being cut plus the program's own time since it was heard.
 //
-// When the browser will not start the sound, or the audio thread stops answering, the same
-// timing goes on silently from performance.now(), computed with the same exact unit arithmetic,
-// and the program is told once, in plain words.
+// A quiet context is suspended. One that is slow to start again is waited for while the same
+// timing goes on silently, and the sound joins that timeline once it runs. When the browser will
+// not start the sound, or the context closes or fails, the timing goes on silently for good,
+// computed with the same exact unit arithmetic, and the program is told once, in plain words.
 
+import { sleepFor } from './veka_clock.js';
+import { OutputClock } from './veka_output_clock.js';
 import { SilentTones } from './veka_silent_tones.js';
+import { kSilence } from './veka_rules.js';
 
 // How long the context and its worklet may take to start before VEKA goes on without sound.
 const START_TIMEOUT_MS = 2000;
-// A waiting tone that hears nothing from the audio thread for this long counts as lost sound.
+// A waiting tone that hears nothing from a running audio thread for this long counts as lost
+// sound: the thread stopped though the context says it runs.
 const LOST_AFTER_MS = 1000;
 const WATCH_EVERY_MS = 250;
+// A suspended context takes about 3 ms to start again. The tone that starts it waits this long
+// for it; past that, the timing goes on silently until the sound runs.
+const RESUME_GRACE_MS = 50;
+// Beyond this the page's clock and the audio clock may have drifted apart by more than a sample
+// or so: a cut after so long a tone is placed by the context's output timestamp instead.
+const TIMELINE_HORIZON_MS = 10000;
+// The silence that holds the sound's place until a run taken over from the silent timing ends
+// (it is cut there): longer than any run.
+const HOLDING_UNITS = 2 ** 40;
 
 const LOST_NOTICE = 'The sound stopped working, so VEKA went on without sound (with the same timing).';
 
@@ -59,12 +75,15 @@ export class VekaAudio {
     this.pending = []; // requests sent to the worklet that have not started, oldest first
     this.lastHeardMs = 0;
     this.lastFrame = 0;
-    this.lastStartedMs = 0;
-    this.lastStartedUnits = 0;
+    // The last tone to start: its frame, its units, and when tone() let its caller go.
+    this.lastStart = null;
     this.unitsById = new Map();
     this.watchTimer = null;
     this.paused = false; // suspended by pauseIfIdle, or about to be
-    this.capture = null;
+    this.resuming = null; // the promise of a resume() under way
+    this.clock = null; // when the synth's frames are heard, once the sound runs
+    this.interim = null; // the silent timing while a suspended context is slow to start again
+    this.observer = null; // a test's probe (see observe)
     this.waiters = new Map(); // replies from the worklet awaited by type
   }
 
@@ -110,11 +129,14 @@ export class VekaAudio {
     node.port.onmessage = (event) => this.hear(event.data);
     node.onprocessorerror = () => this.fail('the sound module stopped with an error');
     node.connect(context.destination);
-    await within(ready, START_TIMEOUT_MS, "the browser's audio thread did not start");
+    const { frame, contextFrame } = await within(ready, START_TIMEOUT_MS, "the browser's audio thread did not start");
     this.rate = context.sampleRate;
+    this.clock = new OutputClock(context, contextFrame - frame);
     this.silent = null;
     context.onstatechange = () => {
       if (context.state === 'closed') this.lose();
+      // Suspended by the browser (another tab took the output, say): time goes on silently.
+      else if (context.state !== 'running' && !this.paused && !this.resuming) this.keepTimeSilently();
     };
   }
 
@@ -138,99 +160,74 @@ export class VekaAudio {
     return this.lastFrame;
   }
 
-  // Resolves once this tone has started. `units` are whole 1/32 ticks; 0 is a cut.
+  // Resolves once this tone is heard. `units` are whole 1/32 ticks; 0 is a cut.
   tone(frequency, units) {
     if (!(units > 0)) {
       this.cut();
       return Promise.resolve();
     }
     const id = ++this.nextId;
-    const request = this.capture ? this.noteRequest(id, frequency, units) : null;
-    let started;
-    if (this.silent) {
-      started = this.silent.tone(units);
-    } else {
-      started = new Promise((resolve) => {
-        this.pending.push({ id, units, resolve, sentMs: performance.now() });
-        this.unitsById.set(id, units);
-        this.wake();
-        this.node.port.postMessage({ type: 'tone', id, frequency, units });
-        this.watch();
-      });
-    }
-    return request ? started.then(() => this.noteStart(request)) : started;
+    const started = this.route(id, frequency, units);
+    if (!this.observer) return started;
+    const note = this.observer.requested(id, frequency, units);
+    return started.then(() => this.observer?.released(note));
   }
 
-  // Ends the sounding tone now (with the synthesis' fade) and drops a waiting one.
+  // For tests: `observer` is told of every request (requested(id, frequency, units) gives a note),
+  // of when it let its caller go (released(note)), of every message from the worklet (heard) and
+  // of the sound's loss (lost).
+  observe(observer) {
+    this.observer = observer;
+  }
+
+  async route(id, frequency, units) {
+    if (this.silent) return this.silent.tone(units);
+    if (this.interim && !this.canJoin()) return this.interim.tone(units);
+    const calledMs = performance.now();
+    if (this.wake() && !(await this.resumedWithin(RESUME_GRACE_MS))) {
+      if (this.silent) return this.silent.tone(units); // the resume failed
+      // Slow to start: this tone starts when it was asked for, on the silent timing.
+      this.interim = this.silentFrom(calledMs, units);
+      return undefined;
+    }
+    if (this.silent) return this.silent.tone(units);
+    return this.play(id, frequency, units);
+  }
+
+  // Sends the request to the worklet; resolves when its first frame is heard.
+  play(id, frequency, units) {
+    // The sound takes over from the silent timing where its run ends.
+    const joinFrame = this.interim ? this.joinInterim() : null;
+    return new Promise((resolve) => {
+      this.pending.push({ id, units, resolve, sentMs: performance.now() });
+      this.unitsById.set(id, units);
+      const timelineFrame = joinFrame ?? this.timelineFrame();
+      this.node.port.postMessage({ type: 'tone', id, frequency, units, timelineFrame });
+      this.watch();
+    });
+  }
+
+  // Ends the sounding tone where the program's timeline is now and drops a waiting one.
   cut() {
     if (this.silent) {
       this.silent.cut();
       return;
     }
-    this.node.port.postMessage({ type: 'cut' });
+    this.interim?.cut();
+    this.node.port.postMessage({ type: 'cut', timelineFrame: this.timelineFrame() });
     // A dropped request never starts: its caller goes on at once.
     for (const request of this.pending.splice(0)) request.resolve();
   }
 
-  // For tests: record every sample from the next quantum on. Resolves when recording has begun.
-  async startCapture() {
-    this.capture = { blocks: [], commands: [], starts: [], requests: [] };
-    if (this.silent) return { quiet: true };
-    const answer = this.expect('capture');
-    this.node.port.postMessage({ type: 'capture', on: true });
-    return answer;
-  }
-
-  // For tests: what was recorded since startCapture. `samples` begin at frame `firstFrame` of the
-  // synthesis; `commands` are the requests with the frame each took effect on, `starts` the
-  // frames tones started on, `requests` the main thread's view of each tone() call.
-  async stopCapture() {
-    const capture = this.capture;
-    if (!this.silent) {
-      const answer = this.expect('capture');
-      this.node.port.postMessage({ type: 'capture', on: false });
-      await answer;
-    }
-    this.capture = null;
-    const length = capture.blocks.reduce((sum, block) => sum + block.samples.length, 0);
-    const samples = new Float32Array(length);
-    let offset = 0;
-    for (const block of capture.blocks) {
-      if (block.at !== capture.blocks[0].at + offset) throw new Error('capture has a gap');
-      samples.set(block.samples, offset);
-      offset += block.samples.length;
-    }
-    return {
-      sampleRate: this.rate,
-      firstFrame: capture.blocks.length > 0 ? capture.blocks[0].at : null,
-      samples,
-      commands: capture.commands,
-      starts: capture.starts,
-      requests: capture.requests,
-      baseLatency: this.context ? this.context.baseLatency : null,
-      outputLatency: this.context ? this.context.outputLatency : null,
-    };
-  }
-
-  // For tests: how long the worklet takes to render `quanta` quanta of a tone at `frequency`
-  // (it holds up the audio thread meanwhile). Null without sound.
-  async measureRendering(frequency, quanta) {
-    if (this.silent) return null;
-    const answer = this.expect('measure');
-    this.node.port.postMessage({ type: 'measure', frequency, quanta });
-    return (await answer).result;
-  }
-
-  noteRequest(id, frequency, units) {
-    const request = { id, frequency, units, calledMs: performance.now() };
-    // Where the speaker was at the call: the output's own estimate, moved on to this moment.
-    if (this.context && !this.silent) request.outputTimestamp = this.context.getOutputTimestamp();
-    this.capture.requests.push(request);
-    return request;
-  }
-
-  noteStart(request) {
-    request.startedMs = performance.now();
+  // The synth's frame where the program is on its timeline: the last start and the program's
+  // own time since (as the terminal edition counts it), or the frame the output plays now once
+  // that tone is long past. Null when there is no such frame.
+  timelineFrame() {
+    if (this.lastStart === null) return null;
+    const now = performance.now();
+    const since = now - this.lastStart.atMs;
+    if (since <= TIMELINE_HORIZON_MS) return this.lastStart.frame + Math.floor((since * this.rate) / 1000);
+    return this.clock.frameHeardAt(now);
   }
 
   expect(type) {
@@ -240,6 +237,7 @@ export class VekaAudio {
   hear(message) {
     this.lastHeardMs = performance.now();
     this.lastFrame = message.frame ?? this.lastFrame;
+    this.observer?.heard(message);
     const waiter = this.waiters.get(message.type);
     if (waiter) {
       this.waiters.delete(message.type);
@@ -252,12 +250,6 @@ export class VekaAudio {
       case 'quiet':
         this.pauseIfIdle();
         break;
-      case 'block':
-        this.capture?.blocks.push(message);
-        break;
-      case 'command':
-        this.capture?.commands.push({ frame: message.frame, ...message.command });
-        break;
       case 'failed':
         this.fail(`the sound module did not start (${message.message})`);
         break;
@@ -267,30 +259,83 @@ export class VekaAudio {
   }
 
   started(message) {
-    this.capture?.starts.push({ id: message.id, frame: message.startFrame, contextFrame: message.startContextFrame });
-    if (this.unitsById.has(message.id)) {
-      this.lastStartedMs = this.lastHeardMs;
-      this.lastStartedUnits = this.unitsById.get(message.id);
-    }
     for (const id of this.unitsById.keys()) {
-      if (id <= message.id) this.unitsById.delete(id);
+      if (id < message.id) this.unitsById.delete(id);
     }
-    while (this.pending.length > 0 && this.pending[0].id <= message.id) this.pending.shift().resolve();
+    const units = this.unitsById.get(message.id) ?? 0;
+    while (this.pending.length > 0 && this.pending[0].id <= message.id) {
+      const request = this.pending.shift();
+      if (request.id !== message.id) {
+        request.resolve(); // replaced before it started
+        continue;
+      }
+      const report = { frame: message.frame, atMs: this.lastHeardMs };
+      this.clock.untilHeard(message.startFrame, report).then(() => {
+        this.lastStart = { frame: message.startFrame, units, atMs: performance.now() };
+        request.resolve();
+      });
+    }
   }
 
   // A quiet context is suspended (the worklet tells when it has been quiet for a second), so that
-  // a waiting screen costs no processor time for sound; starting it again took about 3 ms. A
-  // context that will not start again is caught by the watch on the request.
+  // a waiting screen costs no processor time for sound; starting it again took about 3 ms.
   pauseIfIdle() {
-    if (this.silent || this.pending.length > 0 || this.context.state !== 'running') return;
+    if (this.silent || this.resuming || this.pending.length > 0 || this.context.state !== 'running') return;
     this.paused = true;
     this.context.suspend().catch(() => {});
   }
 
+  // Starts a suspended context again; true while that is under way. Only a resume that fails
+  // loses the sound: a slow one is waited for, however long it takes.
   wake() {
-    if (!this.paused && this.context.state === 'running') return;
+    if (this.resuming) return true;
+    if (!this.paused && this.context.state === 'running') return false;
     this.paused = false;
-    this.context.resume().catch(() => {});
+    const resuming = this.context.resume().then(
+      () => {
+        if (this.resuming !== resuming) return;
+        this.resuming = null;
+        this.clock.ranAgain();
+      },
+      () => this.lose(),
+    );
+    this.resuming = resuming;
+    return true;
+  }
+
+  // Whether the resume under way ends within `ms`.
+  async resumedWithin(ms) {
+    const resuming = this.resuming;
+    if (!resuming) return true;
+    await Promise.race([resuming, sleepFor(ms)]);
+    return this.resuming !== resuming;
+  }
+
+  // The silent timing of a sound that is slow to start again, from a tone asked for at `startMs`.
+  silentFrom(startMs, units) {
+    const interim = new SilentTones();
+    interim.continueAfter(startMs, units);
+    return interim;
+  }
+
+  // Whether the sound may take over from the silent timing: it runs, and the output can say
+  // which frame the silent run ends on (or that run is over).
+  canJoin() {
+    return !this.resuming && (this.interim.runEnd() === null || this.clock.outputStamp() !== null);
+  }
+
+  // The sound takes over the silent timing's run at the frame where that ends (a silence holds
+  // the place until then), or from the next frame when that run is over. Gives the frame, or
+  // null.
+  joinInterim() {
+    const end = this.interim.runEnd();
+    this.interim = null;
+    const frame = end === null ? null : this.clock.frameHeardAt(end);
+    if (frame === null) return null;
+    // Id 0 is no request's: its start lets no caller go.
+    this.node.port.postMessage({ type: 'tone', id: 0, frequency: kSilence, units: HOLDING_UNITS, timelineFrame: null });
+    this.node.port.postMessage({ type: 'cut', timelineFrame: frame });
+    return frame;
   }
 
   // Looks after waiting requests only: an idle program has no timer running.
@@ -300,7 +345,7 @@ export class VekaAudio {
       this.watchTimer = null;
       if (this.silent || this.pending.length === 0) return;
       const heard = Math.max(this.lastHeardMs, this.pending[0].sentMs);
-      if (performance.now() - heard >= LOST_AFTER_MS) {
+      if (this.context.state === 'running' && performance.now() - heard >= LOST_AFTER_MS) {
         this.lose();
         return;
       }
@@ -326,9 +371,27 @@ export class VekaAudio {
   lose() {
     if (this.silent) return;
     this.goSilent(LOST_NOTICE);
-    this.silent.continueAfter(this.lastStartedMs, this.lastStartedUnits);
-    for (const request of this.pending.splice(0)) this.silent.tone(request.units).then(request.resolve);
+    this.silent = this.interim ?? this.silentTakeOver();
+    this.interim = null;
+  }
+
+  // The context stopped without being asked to: the silent timing keeps time until the next
+  // tone starts it again, and the sound then joins it.
+  keepTimeSilently() {
+    if (this.silent || this.interim) return;
+    this.node.port.postMessage({ type: 'cut', timelineFrame: null });
+    this.clock.ranAgain(); // its timestamps speak of a run that is over
+    this.interim = this.silentTakeOver();
+  }
+
+  // A silent timing that goes on where the sound was: the tone that was sounding keeps its
+  // length, and the waiting requests follow it as they would have.
+  silentTakeOver() {
+    const tones = new SilentTones();
+    if (this.lastStart) tones.continueAfter(this.lastStart.atMs, this.lastStart.units);
+    for (const request of this.pending.splice(0)) tones.tone(request.units).then(request.resolve);
     this.unitsById.clear();
+    return tones;
   }
 
   goSilent(notice) {
@@ -336,6 +399,7 @@ export class VekaAudio {
     this.notice = notice;
     for (const waiter of this.waiters.values()) waiter.reject(new StartFailure('the sound stopped'));
     this.waiters.clear();
+    this.observer?.lost();
     if (this.node) {
       this.node.port.postMessage({ type: 'cut' });
       this.node.port.onmessage = null;

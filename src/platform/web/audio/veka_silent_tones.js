@@ -1,50 +1,29 @@
 // The tone queue's timing without sound, for the page's main thread: what VEKA keeps to when the
-// browser will not play, or stops playing, its tones. Boundaries are computed with the same exact
-// unit arithmetic as the synthesis' sample positions, so the silent program keeps the same time.
+// browser will not play, or stops playing, its tones, or while a suspended sound starts again.
+// Boundaries are computed with the same exact unit arithmetic as the synthesis' sample positions,
+// from the tick the program's rules give (veka_rules.js), so the silent program keeps the same
+// time; its waits are a worker's timers, which a hidden tab does not slow down.
 
-// A tone is measured in units of 1/32 tick, and a tick is 10/182 s: one unit is 5/2912 s.
-const TICK_SECONDS_NUMERATOR = 10n;
-const TICK_SECONDS_DENOMINATOR = 182n;
-const UNITS_PER_TICK = 32n;
+import { sleepUntil } from './veka_clock.js';
+import { kUnitTimeDenominator, kUnitTimeNumerator } from './veka_rules.js';
 
-function gcd(a, b) {
-  return b === 0n ? a : gcd(b, a % b);
-}
+const kNumerator = BigInt(kUnitTimeNumerator);
+const kDenominator = BigInt(kUnitTimeDenominator);
 
-const UNIT_GCD = gcd(TICK_SECONDS_NUMERATOR, TICK_SECONDS_DENOMINATOR * UNITS_PER_TICK);
-const UNIT_NUMERATOR = TICK_SECONDS_NUMERATOR / UNIT_GCD;
-const UNIT_DENOMINATOR = (TICK_SECONDS_DENOMINATOR * UNITS_PER_TICK) / UNIT_GCD;
-
-// units * perSecond * 5 / 2912 to the nearest whole number (halves up), exactly: the terminal
-// edition's ScaleUnits, so the silent timing has the same boundaries as the sound's.
+// units * perSecond times the unit's length in seconds, to the nearest whole number (halves up),
+// exactly: the synthesis' ScaleUnits, so the silent timing has the same boundaries as the sound.
 export function scaleUnits(units, perSecond) {
   const u = BigInt(units);
   const p = BigInt(perSecond);
-  const whole = u / UNIT_DENOMINATOR;
-  const rest = u % UNIT_DENOMINATOR;
-  const restScaled = (2n * rest * p * UNIT_NUMERATOR + UNIT_DENOMINATOR) / (2n * UNIT_DENOMINATOR);
-  return whole * p * UNIT_NUMERATOR + restScaled;
+  const whole = u / kDenominator;
+  const rest = u % kDenominator;
+  const restScaled = (2n * rest * p * kNumerator + kDenominator) / (2n * kDenominator);
+  return whole * p * kNumerator + restScaled;
 }
 
 // A boundary `units` after a run's start, in milliseconds (exact to the nanosecond).
 export function millisecondsOfUnits(units) {
   return Number(scaleUnits(units, 1_000_000_000n)) / 1e6;
-}
-
-// Waits until `clock()` has reached `when`. Timers may fire a little early or late: it looks
-// again rather than trusting one timeout.
-function sleepUntil(when, clock) {
-  return new Promise((resolve) => {
-    const look = () => {
-      const left = when - clock();
-      if (left <= 0) {
-        resolve();
-      } else {
-        setTimeout(look, Math.ceil(left));
-      }
-    };
-    look();
-  });
 }
 
 // The tone queue without sound: every request waits as long as the tone before it would have
@@ -65,18 +44,22 @@ export class SilentTones {
     this.playing = units > 0;
   }
 
+  // Where the last tone requested ends, in the clock's milliseconds; null when none runs now.
+  runEnd() {
+    const end = this.runStart + millisecondsOfUnits(this.runUnits);
+    return this.playing && end > this.clock() ? end : null;
+  }
+
   // Resolves at the moment the tone starts.
   tone(units) {
-    const now = this.clock();
-    const previousEnd = this.runStart + millisecondsOfUnits(this.runUnits);
-    const follows = this.playing && previousEnd > now;
-    if (!follows) {
-      this.runStart = now;
+    const previousEnd = this.runEnd();
+    if (previousEnd === null) {
+      this.runStart = this.clock();
       this.runUnits = 0;
     }
     this.runUnits += units;
     this.playing = true;
-    return follows ? sleepUntil(previousEnd, this.clock) : Promise.resolve();
+    return previousEnd !== null ? sleepUntil(previousEnd, this.clock) : Promise.resolve();
   }
 
   cut() {

@@ -4,16 +4,15 @@
 //
 // Nothing can be fetched here: the page compiles the module and hands it over in
 // processorOptions.module. The port carries requests in and reports out:
-//   in:  {type: 'tone', id, frequency, units} | {type: 'cut'} | {type: 'capture', on} |
-//        {type: 'measure', frequency, quanta}
+//   in:  {type: 'tone', id, frequency, units, timelineFrame} | {type: 'cut', timelineFrame}
 //   out: {type: 'ready'}, {type: 'started', id, startFrame}, {type: 'alive'} while a tone waits,
 //        {type: 'quiet'} once nothing has sounded for a while,
-//        {type: 'failed', message} when the module cannot run, the answers to 'capture' and
-//        'measure' (see measureRendering), and while capturing,
-//        {type: 'block', at, samples} for every quantum and {type: 'command', command} for every
-//        request, at the frame it took effect.
+//        {type: 'failed', message} when the module cannot run.
 // Every report carries `frame`, the synth's frames rendered so far, and `contextFrame`, the same
-// moment on the context's clock.
+// moment on the context's clock. `timelineFrame` is the synth's frame where the page's timeline
+// puts a cut, or the start of the tone after it (null: none): a cut ends the tone there even if
+// its message arrives after that frame was rendered, and a silence after it starts back there, so
+// the gaps of sending do not grow by the messages' way across.
 
 // While a tone waits for the one before to end, the page hears from us this often, so that it
 // can tell a stopped audio thread from a long tone.
@@ -36,25 +35,9 @@ function stubImports(module) {
   return imports;
 }
 
-// For figures: renders `quanta` quanta of a tone on a synth of its own, with the channel copy of
-// process(), and gives the time it took. The scope has no performance clock, so the time is taken
-// over the whole run with Date.now(), which is fine enough for thousands of quanta. It holds up
-// the audio thread while it runs: tests call it with nothing sounding.
-function measureRendering(wasm, frequency, quanta, frames) {
-  const synth = wasm.veka_synth_new(sampleRate, frames);
-  if (synth === 0) return null;
-  const channels = [new Float32Array(frames), new Float32Array(frames)];
-  wasm.veka_synth_queue(synth, 1, frequency, 1e9);
-  const began = Date.now();
-  for (let i = 0; i < quanta; ++i) {
-    const at = wasm.veka_synth_render(synth, frames);
-    const samples = new Float32Array(wasm.memory.buffer, at, frames);
-    for (const channel of channels) channel.set(samples);
-  }
-  const ms = Date.now() - began;
-  wasm.veka_synth_delete(synth);
-  return { frequency, quanta, frames, ms };
-}
+// A test's probe, added to this scope as a module of its own, watches the messages and the
+// rendered blocks through this; the site has none.
+const probe = () => globalThis.vekaToneProbe;
 
 class VekaToneProcessor extends AudioWorkletProcessor {
   constructor(options) {
@@ -80,8 +63,6 @@ class VekaToneProcessor extends AudioWorkletProcessor {
     this.quietSoFar = 0;
     this.ready = false;
     this.lastStarted = 0;
-    this.startedNow = -1; // the frame a tone started on when its request found nothing sounding
-    this.capturing = false;
   }
 
   frame() {
@@ -100,26 +81,15 @@ class VekaToneProcessor extends AudioWorkletProcessor {
     if (this.synth === 0) return;
     switch (message.type) {
       case 'tone':
-        this.wasm.veka_synth_queue(this.synth, message.id, message.frequency, message.units);
-        if (this.wasm.veka_synth_started_id(this.synth) === message.id) this.startedNow = this.frame();
-        if (this.capturing) this.post({ type: 'command', command: message });
+        this.wasm.veka_synth_queue(this.synth, message.id, message.frequency, message.units, message.timelineFrame ?? -1);
+        probe()?.command(this, message);
         break;
       case 'cut':
-        this.wasm.veka_synth_cut(this.synth);
-        this.startedNow = -1;
-        if (this.capturing) this.post({ type: 'command', command: message });
-        break;
-      case 'capture':
-        this.capturing = Boolean(message.on);
-        this.post({ type: 'capture', on: this.capturing, quiet: this.wasm.veka_synth_is_quiet(this.synth) === 1 });
-        break;
-      case 'measure':
-        this.post({
-          type: 'measure',
-          result: measureRendering(this.wasm, message.frequency, message.quanta, this.blockFrames),
-        });
+        this.wasm.veka_synth_cut(this.synth, message.timelineFrame ?? -1);
+        probe()?.command(this, message);
         break;
       default:
+        probe()?.take(this, message);
         break;
     }
   }
@@ -133,9 +103,6 @@ class VekaToneProcessor extends AudioWorkletProcessor {
       this.contextOffset = currentFrame - this.frame();
       this.post({ type: 'ready' });
     }
-    // A waiting tone starts where the sounding one ends; look before rendering moves past it.
-    const waitingStart =
-      this.wasm.veka_synth_has_waiting(this.synth) === 1 ? this.wasm.veka_synth_current_end_frame(this.synth) : -1;
     const firstFrame = this.frame();
     for (let done = 0; done < frames; done += this.blockFrames) {
       const count = Math.min(this.blockFrames, frames - done);
@@ -143,24 +110,14 @@ class VekaToneProcessor extends AudioWorkletProcessor {
       // Memory never grows after construction, but a fresh view costs nothing and cannot go stale.
       const samples = new Float32Array(this.wasm.memory.buffer, at, count);
       for (const channel of output) channel.set(samples, done);
-      if (this.capturing) {
-        const copy = samples.slice();
-        this.post({ type: 'block', samples: copy, at: firstFrame + done }, [copy.buffer]);
-      }
+      probe()?.rendered(this, samples, firstFrame + done);
     }
 
     const started = this.wasm.veka_synth_started_id(this.synth);
     if (started !== this.lastStarted) {
       this.lastStarted = started;
-      const frame = this.startedNow >= 0 ? this.startedNow : waitingStart;
-      this.startedNow = -1;
-      const known = frame >= 0;
-      this.post({
-        type: 'started',
-        id: started,
-        startFrame: known ? frame : null,
-        startContextFrame: known ? frame + this.contextOffset : null,
-      });
+      const frame = this.wasm.veka_synth_started_frame(this.synth);
+      this.post({ type: 'started', id: started, startFrame: frame, startContextFrame: frame + this.contextOffset });
     } else if (this.wasm.veka_synth_has_waiting(this.synth) === 1 && ++this.quantaSinceReport >= this.aliveQuanta) {
       this.post({ type: 'alive' });
     }

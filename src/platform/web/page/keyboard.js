@@ -1,36 +1,29 @@
 // The page's keyboard: key events turned into the records the web machine reads (page_keys.h),
 // the Escape-digit aliases for F1..F10, pastes, and the PC shift state from the presses and
-// releases of the modifier keys.
+// releases of the modifier keys. What waits for the program is held in one fixed block, so a
+// paste of any size costs the page time in proportion to what it keeps, and no more memory.
+import {
+  kBackTabScanCode, kBackspace, kCursorScanCodes, kEnter, kEscape, kEscapeDigitWindowMs, kKeptKeys, kLockBits,
+  kModifierBits, kRecordAlt, kRecordCharacter, kRecordCtrl, kRecordCursorKey, kRecordFunctionKey, kRecordShift,
+  kTab, kTypedKeys,
+} from './veka_rules.js';
+import { steadyTimers } from './veka_clock.js';
 
-export const kCharacter = 1;
-export const kFunctionKey = 2;
-export const kCursorKey = 3;
-export const kShift = 1;
-export const kCtrl = 2;
-export const kAlt = 4;
+export const kCharacter = kRecordCharacter;
+export const kFunctionKey = kRecordFunctionKey;
+export const kCursorKey = kRecordCursorKey;
+export const kShift = kRecordShift;
+export const kCtrl = kRecordCtrl;
+export const kAlt = kRecordAlt;
 
-// Escape and then a digit within this time is F1..F10 (Escape 1 is F1, Escape 0 is F10), for the
-// keys a browser keeps for itself. A lone Escape is given once the time is up.
-export const kAliasWindowMs = 1000;
+// Escape and then a digit within this time is F1..F10, for the keys a browser keeps for itself.
+export const kAliasWindowMs = kEscapeDigitWindowMs;
 
-const kEnter = 13;
-const kBackspace = 8;
-const kTab = 9;
-const kEscape = 27;
-const kShiftTabScan = 15;
-
-// PC scan codes of the cursor and editing keys.
-const kCursorScans = {
-  ArrowUp: 72, ArrowLeft: 75, ArrowRight: 77, ArrowDown: 80, Home: 71, PageUp: 73, End: 79,
-  PageDown: 81, Insert: 82, Delete: 83,
-};
-
-// The PC shift-state bits of the modifier keys, by the key's place on the keyboard.
-const kModifierBits = {
-  ShiftRight: 0x01, ShiftLeft: 0x02, ControlLeft: 0x04, ControlRight: 0x04, AltLeft: 0x08,
-  AltRight: 0x08,
-};
-const kLockBits = [['ScrollLock', 0x10], ['NumLock', 0x20], ['CapsLock', 0x40]];
+// The records waiting for the program: a paste fills at most what the keyboard buffer keeps of
+// one, and typed keys have room beyond that, so a key typed after a huge paste (F1 above all)
+// still reaches the buffer, which then drops what is left of the paste.
+const kRecordInts = 4;
+const kWaitingCapacity = kKeptKeys + kTypedKeys + 1;
 
 function modifiersOf(event) {
   return (event.shiftKey ? kShift : 0) | (event.ctrlKey ? kCtrl : 0) | (event.altKey ? kAlt : 0);
@@ -55,12 +48,12 @@ export function describeKeyDown(event) {
   const key = event.key;
   const functionKey = /^F([1-9]|1[0-2])$/.exec(key);
   if (functionKey) return { record: [kFunctionKey, Number(functionKey[1]), modifiers, 0] };
-  if (key in kCursorScans) return { record: [kCursorKey, kCursorScans[key], modifiers, 0] };
+  if (key in kCursorScanCodes) return { record: [kCursorKey, kCursorScanCodes[key], modifiers, 0] };
   switch (key) {
     case 'Enter': return { record: [kCharacter, kEnter, 0, 0] };
     case 'Backspace': return { record: [kCharacter, kBackspace, 0, 0] };
     case 'Tab':
-      return { record: event.shiftKey ? [kCursorKey, kShiftTabScan, 0, 0] : [kCharacter, kTab, 0, 0] };
+      return { record: event.shiftKey ? [kCursorKey, kBackTabScanCode, 0, 0] : [kCharacter, kTab, 0, 0] };
     case 'Escape': return { escape: true };
     default: break;
   }
@@ -78,28 +71,79 @@ export function describeKeyDown(event) {
   return { record: [kCharacter, codePoint, 0, 0] };
 }
 
-// The records of a pasted text: one character each, line ends as Enter.
-export function pasteRecords(text) {
-  const records = [];
-  const normalised = text.replace(/\r\n?/g, '\n');
-  for (const character of normalised) {
-    const code = character.codePointAt(0);
-    if (character === '\n') records.push([kCharacter, kEnter, 0, 1]);
-    else if (character === '\t') records.push([kCharacter, kTab, 0, 1]);
-    else if (code >= 0x20 && code !== 0x7f) records.push([kCharacter, code, 0, 1]);
+// The record of one pasted character, or null for one that is no key: line ends are Enter (a
+// CR LF pair once), other controls are dropped. `previous` is the character before it.
+function pastedRecord(character, previous) {
+  if (character === '\n' && previous === '\r') return null;
+  if (character === '\n' || character === '\r') return [kCharacter, kEnter, 0, 1];
+  if (character === '\t') return [kCharacter, kTab, 0, 1];
+  const code = character.codePointAt(0);
+  return code >= 0x20 && code !== 0x7f ? [kCharacter, code, 0, 1] : null;
+}
+
+// The records of a pasted text, in order, as a generator: a caller takes only what it can keep.
+export function* pasteRecords(text) {
+  let previous = '';
+  for (const character of text) {
+    const record = pastedRecord(character, previous);
+    previous = character;
+    if (record !== null) yield record;
   }
-  return records;
+}
+
+// What the page says when a paste is cut short.
+export function pasteDroppedNotice(kept) {
+  return `The paste was too long to keep whole: VEKA took its first ${kept} keys and dropped the rest.`;
+}
+
+// Records in order in a ring of fixed size: pushing and taking cost the same however many wait.
+class RecordRing {
+  constructor(capacity) {
+    this.ints = new Int32Array(capacity * kRecordInts);
+    this.capacity = capacity;
+    this.head = 0;
+    this.size = 0;
+  }
+
+  // False when it is full.
+  push(record) {
+    if (this.size === this.capacity) return false;
+    this.ints.set(record, ((this.head + this.size) % this.capacity) * kRecordInts);
+    ++this.size;
+    return true;
+  }
+
+  // Moves up to view.length / 4 records into `view`, oldest first; gives how many.
+  takeInto(view) {
+    const count = Math.min(this.size, Math.floor(view.length / kRecordInts));
+    for (let i = 0; i < count; ++i) {
+      const at = ((this.head + i) % this.capacity) * kRecordInts;
+      view.set(this.ints.subarray(at, at + kRecordInts), kRecordInts * i);
+    }
+    this.head = (this.head + count) % this.capacity;
+    this.size -= count;
+    return count;
+  }
+
+  clear() {
+    this.head = 0;
+    this.size = 0;
+  }
 }
 
 export class Keyboard {
-  // `clock` gives milliseconds (performance.now); `timers` are setTimeout and clearTimeout.
+  // `clock` gives milliseconds (performance.now); `timers` are setTimeout and clearTimeout (a
+  // worker's, which keep their time in a hidden tab);
+  // `onDropped` is told, in plain words, when a paste did not fit.
   constructor({
     clock = () => performance.now(),
-    timers = { setTimeout: (f, ms) => setTimeout(f, ms), clearTimeout: (t) => clearTimeout(t) },
+    timers = steadyTimers,
+    onDropped = () => {},
   } = {}) {
     this.clock = clock;
     this.timers = timers;
-    this.records = [];
+    this.onDropped = onDropped;
+    this.records = new RecordRing(kWaitingCapacity);
     this.waiter = null;
     this.held = new Set();
     this.lockBits = 0;
@@ -150,9 +194,21 @@ export class Keyboard {
     return event.key === 'Alt' || event.key === 'AltGraph';
   }
 
+  // A paste is kept up to what the keyboard buffer keeps of one; the rest is dropped, and said.
   paste(text) {
     this.deliverPendingEscape();
-    for (const record of pasteRecords(text)) this.push(record);
+    let room = Math.max(0, kKeptKeys - this.records.size);
+    let kept = 0;
+    for (const record of pasteRecords(text)) {
+      if (room === 0) {
+        this.onDropped(pasteDroppedNotice(kept));
+        break;
+      }
+      this.records.push(record);
+      --room;
+      ++kept;
+    }
+    if (kept > 0) this.wake();
   }
 
   // The window lost the keyboard: no release will come for what is held.
@@ -168,15 +224,12 @@ export class Keyboard {
 
   // Moves up to view.length / 4 records into `view` (an Int32Array); gives how many.
   take(view) {
-    const count = Math.min(this.records.length, Math.floor(view.length / 4));
-    for (let i = 0; i < count; ++i) view.set(this.records[i], 4 * i);
-    this.records.splice(0, count);
-    return count;
+    return this.records.takeInto(view);
   }
 
   // Settles at the next record (at once if one waits) or after `milliseconds` (negative: never).
   waitForKey(milliseconds) {
-    if (this.records.length > 0) return Promise.resolve();
+    if (this.records.size > 0) return Promise.resolve();
     return new Promise((resolve) => {
       // Whole milliseconds, rounded up: a browser drops the fraction, and a wait that ended a
       // moment early would only be asked for again.
@@ -188,15 +241,15 @@ export class Keyboard {
 
   // Forgets everything waiting (between two runs of the program).
   reset() {
-    this.records = [];
+    this.records.clear();
     this.cancelEscapeTimer();
     this.pendingEscape = null;
     this.wake();
   }
 
+  // A typed key; one that finds no room is lost, as on a PC whose buffer is full.
   push(record) {
-    this.records.push(record);
-    this.wake();
+    if (this.records.push(record)) this.wake();
   }
 
   wake() {
@@ -227,6 +280,6 @@ export class Keyboard {
   noteModifiers(event) {
     if (typeof event.getModifierState !== 'function') return;
     this.lockBits = 0;
-    for (const [name, bit] of kLockBits) if (event.getModifierState(name)) this.lockBits |= bit;
+    for (const [name, bit] of Object.entries(kLockBits)) if (event.getModifierState(name)) this.lockBits |= bit;
   }
 }

@@ -3,6 +3,8 @@
 // open; `onPresent`, `onTone` and `onWaitForUser` (a wait for a key with no end) let the page
 // look on.
 
+import { sleepFor } from './veka_clock.js';
+
 export function machineBridge({
   view, keyboard, shelf, audio, onPresent = () => {}, onTone = () => {}, onWaitForUser = () => {},
 }) {
@@ -20,8 +22,8 @@ export function machineBridge({
       if (milliseconds < 0) onWaitForUser();
       return keyboard.waitForKey(milliseconds);
     },
-    // Whole milliseconds, rounded up, so a delay never ends early.
-    sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, Math.ceil(milliseconds))),
+    // Never early, and on time in a hidden tab too.
+    sleep: (milliseconds) => sleepFor(milliseconds),
     async tone(frequency, units) {
       await audio().tone(frequency, units);
       onTone();

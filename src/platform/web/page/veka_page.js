@@ -22,7 +22,7 @@ const view = new ScreenView({
   onRows: (changed) => reader?.update(changed, view.mirrorText, (r, c) => view.cellAt(r, c), view.background()),
 });
 reader = new ScreenReader(view.rows, $('announce'));
-const keyboard = new Keyboard();
+const keyboard = new Keyboard({ onDropped: showNotice });
 const shelf = new FileShelf(showFiles);
 // Milliseconds since the page began to load, for the figures a test reads.
 const timings = { moduleReady: null, gesture: null, firstScreen: null, runs: 0 };
@@ -58,7 +58,10 @@ function showFiles(files) {
 function showAudioNotice() {
   const told = audio?.takeNotice() ?? '';
   // Without a secure page a browser gives no audio worklets at all: say why in plain words.
-  const notice = told !== '' && !window.isSecureContext ? kInsecureNotice : told;
+  showNotice(told !== '' && !window.isSecureContext ? kInsecureNotice : told);
+}
+
+function showNotice(notice) {
   if (notice === '') return;
   $('notice').textContent = notice;
   $('notice').hidden = false;

@@ -3,15 +3,23 @@
 // ?audio=PATH/ loads the module from elsewhere (the driver serves a copy without its wasm file).
 const base = new URLSearchParams(location.search).get('audio') ?? '/audio/';
 const { VekaAudio } = await import(`${base}veka_audio.js`);
+// The tests' probe, which records what the sound module renders; the site has none.
+const { probeAudio } = await import('/probe/veka_audio_probe.js');
 
 const state = document.getElementById('state');
 let audio = null;
+let probe = null;
 let openedNow = null;
 
 function open() {
   openedNow ??= VekaAudio.open({ sampleRate: 48000 }).then((opened) => {
     audio = opened;
+    return probeAudio(audio);
+  }).then((made) => {
+    probe = made;
     state.textContent = audio.hasSound ? 'sound' : 'silent';
+    // For a driver that must not touch the page before: its calls count as gestures.
+    console.info('veka-audio-opened');
   });
   return openedNow;
 }
@@ -38,10 +46,11 @@ function base64OfFloats(samples) {
 
 // Each step is one of {frequency, units} (a tone, awaited as the web machine awaits it),
 // {sleepMs} (real time with nothing requested), {cutAfterMs} (a cut that long after the last
-// tone started), {stopAudio: true} (the context stops for good, as when the device is lost) or
-// {noteState: true} (the context's state goes into the result's `states`).
+// tone started), {stopAudio: true} (the context closes, as when the device is lost),
+// {holdResumeMs} (the next resume of the context is that slow) or {noteState: true} (the
+// context's state goes into the result's `states`).
 async function play(steps, tailMs = 150) {
-  await audio.startCapture();
+  await probe.startCapture();
   const states = [];
   for (const step of steps) {
     if (step.noteState) {
@@ -52,15 +61,22 @@ async function play(steps, tailMs = 150) {
       await sleep(step.cutAfterMs);
       audio.cut();
     } else if (step.stopAudio) {
-      // As when the device has gone: the context stops and never starts again.
-      await audio.context.suspend();
-      audio.context.resume = () => new Promise(() => {});
+      // As when the device has gone: the context closes.
+      await audio.context.close();
+    } else if (step.holdResumeMs !== undefined) {
+      // As a busy or waking output: the next resume of the context takes this long.
+      const context = audio.context;
+      const resume = context.resume.bind(context);
+      context.resume = () => {
+        delete context.resume;
+        return sleep(step.holdResumeMs).then(resume);
+      };
     } else {
       await audio.tone(step.frequency, step.units);
     }
   }
   await sleep(tailMs);
-  const captured = await audio.stopCapture();
+  const captured = await probe.stopCapture();
   return {
     ...captured,
     states,
@@ -78,5 +94,5 @@ window.audioTest = {
     return { hasSound: audio.hasSound, notice: audio.takeNotice(), sampleRate: audio.sampleRate };
   },
   play,
-  measureRendering: (frequency, quanta) => audio.measureRendering(frequency, quanta),
+  measureRendering: (frequency, quanta) => probe.measureRendering(frequency, quanta),
 };
