@@ -34,6 +34,8 @@ inline constexpr unsigned char kEndKey = 79;
 inline constexpr unsigned char kPageDownKey = 81;
 inline constexpr unsigned char kInsertKey = 82;
 inline constexpr unsigned char kDeleteKey = 83;
+// Shift+Tab.
+inline constexpr unsigned char kBackTabScanCode = 15;
 
 // One read of the keyboard: empty, one character, or 0 plus a scan code. A one-byte token also
 // knows whether it is a character or a function key: code page 437 puts letters such as à and å on

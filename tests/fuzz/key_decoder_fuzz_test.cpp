@@ -43,12 +43,13 @@ class TerminalNoise {
     }
   }
 
-  KeyToken LibraryKey() {
-    static constexpr unsigned char kScanCodes[] = {kUpArrow, kDownArrow, kLeftArrow, kRightArrow,
-                                                   kHomeKey, kEndKey, kPageUpKey, kPageDownKey,
-                                                   kInsertKey, kDeleteKey};
-    if (Below(2) == 0) return KeyToken::FunctionKey(1 + Below(10));
-    return KeyToken::Extended(kScanCodes[Below(10)]);
+  // A whole key as some terminal sends it.
+  std::u32string KeySequence() {
+    static const char32_t* const kKeys[] = {
+        U"\x1bOP", U"\x1b[15~", U"\x1b[21~", U"\x1b[[A", U"\x1b[11~", U"\x1b[A", U"\x1bOB",
+        U"\x1b[1;5C", U"\x1b[2~", U"\x1b[3;3~", U"\x1b[Z", U"\x1b[97;5u", U"\x1b]11;?\x07",
+        U"\x1b[200~", U"\x1b[201~", U"\x1bP+q\x1b\\"};
+    return kKeys[Below(static_cast<int>(std::size(kKeys)))];
   }
 
   // Pauses around the decoder's two windows, and exactly on their edges.
@@ -93,7 +94,7 @@ TEST(KeyDecoderFuzz, AnyInputGivesOnlyProgramTokensAndAQuietSpellLetsTheNextLett
     for (int step = 0; step < 400; ++step) {
       now += noise.Pause();
       if (noise.Below(10) == 0) {
-        decoder.FeedKey(noise.LibraryKey(), now);
+        for (char32_t c : noise.KeySequence()) decoder.Feed(c, now);
       } else {
         decoder.Feed(noise.Character(true), now);
       }
