@@ -226,6 +226,19 @@ run_named_sink() {
     pitch_tone_on_named_sink
 }
 
+# The machine contract the unit tests check on the virtual machine, on the terminal machine: a
+# test program beside the binary opens it on a pseudo-terminal of its own, with this sound server.
+CONTRACT=$(dirname "$BINARY")/tests/terminal_contract
+run_terminal_contract() {
+  echo "== the machine contract on the terminal machine"
+  if [ ! -x "$CONTRACT" ]; then
+    FAILED=$((FAILED + 1))
+    echo "  FAIL  the contract program $CONTRACT is not built"
+    return
+  fi
+  check "the terminal machine keeps the machine contract" timeout 60 "$CONTRACT"
+}
+
 # The text-file test's files, in the folder the program runs in: one whose lines are full of
 # characters without a symbol, and one whose name has a letter beyond ASCII.
 SEPARATED_FILE=a_rather_long_file_name_here.txt
@@ -358,6 +371,7 @@ if e2e_pulse_start; then
   run_text_files
   run_random_seeds
   run_named_sink
+  run_terminal_contract
 else
   FAILED=$((FAILED + 1))
   echo "  FAIL  the private sound server starts"
