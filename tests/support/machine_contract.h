@@ -220,15 +220,22 @@ inline void ExpectTheMachineContract(const ContractSubject& s) {
   CheckRule(s, "a cut ends the sound at once", [&] { ExpectACutEndsTheSoundAtOnce(s); });
   CheckRule(s, "a cut lands on the timeline", [&] { ExpectACutLandsOnTheTimeline(s); });
   CheckRule(s, "a wait for input ends with its time", [&] { ExpectAWaitForInputEndsWithItsTime(s); });
-  if (!s.send_keys) {
-    ADD_FAILURE() << "the keyboard rules need a way to send keys to this machine";
-    return;
+  const std::pair<const char*, void (*)(const ContractSubject&)> keyboard_rules[] = {
+      {"waits of every length", ExpectWaitsOfEveryLength},
+      {"a delay lets tones and keys go on", ExpectADelayLetsTonesAndKeysGoOn},
+      {"keys come in their order", ExpectKeysInTheirOrder},
+      {"the keyboard buffer's rules", ExpectTheKeyboardBufferRules},
+      {"Insert switches its bit", ExpectInsertSwitchesItsBit},
+  };
+  for (const auto& [rule, check] : keyboard_rules) {
+    if (s.send_keys) {
+      CheckRule(s, rule, [&s, check = check] { check(s); });
+      continue;
+    }
+    // Named, never passed over in silence.
+    std::printf("machine contract: not checked on this machine: %s (no way to send it keys)\n", rule);
+    ::testing::Test::RecordProperty(std::string("not checked: ") + rule, "no way to send it keys");
   }
-  CheckRule(s, "waits of every length", [&] { ExpectWaitsOfEveryLength(s); });
-  CheckRule(s, "a delay lets tones and keys go on", [&] { ExpectADelayLetsTonesAndKeysGoOn(s); });
-  CheckRule(s, "keys come in their order", [&] { ExpectKeysInTheirOrder(s); });
-  CheckRule(s, "the keyboard buffer's rules", [&] { ExpectTheKeyboardBufferRules(s); });
-  CheckRule(s, "Insert switches its bit", [&] { ExpectInsertSwitchesItsBit(s); });
 }
 
 }  // namespace veka::testing

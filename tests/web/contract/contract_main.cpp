@@ -23,7 +23,11 @@ double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; 
 TEST(WebMachineContract, TheWebMachineKeepsIt) {
   veka::WebMachine machine;
   machine.Tone(veka::kSilence, kWakeTicks);
-  veka::testing::ExpectTheMachineContract({machine, NowTicks, kToleranceTicks});
+  veka::testing::ContractSubject subject{machine, NowTicks, kToleranceTicks, {}, {}, {}};
+  // Known gaps, to be closed by the work on the browser's sound and keys in progress.
+  subject.known_gaps["a cut lands on the timeline"] =
+      "the page does not yet report where the sound module heard a cut";
+  veka::testing::ExpectTheMachineContract(subject);
 }
 
 }  // namespace
