@@ -15,7 +15,7 @@ enum WaitingKind : std::uint8_t { kCharacter, kFunctionKey, kExtended };
 
 bool KeyboardBuffer::Push(const KeyToken& key, KeyArrival arrival) {
   if (key.empty()) return false;
-  if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
+  if (key.ScanCode() == kInsertKey) insert_bit_ ^= kInsertBit;
   const bool kept = arrival != KeyArrival::kTyped;
   const bool typed_f1 = key.IsF1() && arrival != KeyArrival::kPasted;
   if (typed_f1) DropWhatCouldNotHaveBeenTyped();

@@ -43,10 +43,10 @@ bool TerminalInput::ReadPiece(KeyDecoder& decoder, Time now) {
     decoder.NothingMore(now);
     return false;
   }
+  // A terminal hands over a few kilobytes per read however much waits, so a short read does not
+  // mean the terminal is empty: only the next poll can tell.
   decoder.FeedBytes(std::string_view(piece.data(), static_cast<std::size_t>(got)), now);
-  if (static_cast<std::size_t>(got) == piece.size()) return true;
-  decoder.NothingMore(now);
-  return false;
+  return true;
 }
 
 void TerminalInput::TakeOver() { typeahead(-1); }

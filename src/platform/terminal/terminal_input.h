@@ -18,7 +18,7 @@ class TerminalInput {
   // decoder holds between two takes stays within this many keys.
   static constexpr std::size_t kPieceBytes = 16384;
 
-  // One piece of what waits, into the decoder. True when the piece was full, so more may wait;
+  // One piece of what waits, into the decoder. True when it read something, so more may wait;
   // when the terminal had nothing more, the decoder is told so.
   bool ReadPiece(KeyDecoder& decoder, Time now);
   // Once the terminal library has started: it must never look at the descriptor itself, or it

@@ -40,8 +40,9 @@ constexpr milliseconds kKittyAnswerWait{500};
 constexpr milliseconds kDelaySlice{50};
 // The most one look at the keyboard spends reading: a flood is read a piece at a time between
 // the program's other work, so drawing and the next tone never wait for the end of it. Pieces
-// are also read while a tone is waited for, so a long paste is through within a symbol or two.
-constexpr milliseconds kMostReadingPerPump{4};
+// are also read while a tone is waited for: a 10 MB paste through tmux is read in about a second
+// (half that with 4 ms), and a tone's return is never later than this while input floods in.
+constexpr milliseconds kMostReadingPerPump{8};
 
 constexpr char kKeysDropped[] =
     "That was more than the keyboard buffer keeps (65536 keys): the rest of it was dropped.";
