@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,12 @@ constexpr KeyArrival ArrivalOf(bool pasted, bool while_waiting) {
   if (pasted) return KeyArrival::kPasted;
   return while_waiting ? KeyArrival::kTogether : KeyArrival::kTyped;
 }
+
+// The most a machine spends at one look at its keyboard taking what came in: a flood is taken a
+// piece at a time between the program's other work, so drawing and the next tone never wait for
+// the end of it. A 10 MB paste through tmux is read in about a second with this (half that with
+// 4 ms), and while input floods in a tone's return is never later than this.
+inline constexpr std::chrono::milliseconds kMostReadingPerLook{8};
 
 // The PC's keyboard buffer, the one every machine feeds with the keys it reads and how they came.
 //

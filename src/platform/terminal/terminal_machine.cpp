@@ -38,11 +38,6 @@ using std::chrono::milliseconds;
 constexpr std::chrono::seconds kNoticeTime{6};
 constexpr milliseconds kKittyAnswerWait{500};
 constexpr milliseconds kDelaySlice{50};
-// The most one look at the keyboard spends reading: a flood is read a piece at a time between
-// the program's other work, so drawing and the next tone never wait for the end of it. Pieces
-// are also read while a tone is waited for: a 10 MB paste through tmux is read in about a second
-// (half that with 4 ms), and a tone's return is never later than this while input floods in.
-constexpr milliseconds kMostReadingPerPump{8};
 
 constexpr char kKeysDropped[] =
     "That was more than the keyboard buffer keeps (65536 keys): the rest of it was dropped.";
@@ -135,7 +130,8 @@ std::unique_ptr<CursesMachine> CursesMachine::Open(std::string& why_not) {
   const sigset_t caught = SignalHandlers::Caught();
   sigset_t before;
   ::pthread_sigmask(SIG_BLOCK, &caught, &before);
-  // The sound's waits read the keyboard too, so a flood is read while a tone plays.
+  // The sound's waits read the keyboard too, so a flood is read while a tone plays (each look
+  // within kMostReadingPerLook).
   CursesMachine* self = machine.get();
   machine->audio_ = OpenSoundOutput([self] {
     ThrowIfTerminationRequested();
@@ -177,7 +173,7 @@ void CursesMachine::Pump(bool waiting_for_keys) {
     }
     if (!more) break;
     now = Clock::now();
-    if (now - start >= kMostReadingPerPump) break;
+    if (now - start >= kMostReadingPerLook) break;
   }
   if (input_.TakeResize(now)) display_->RedrawAll();
   SayDroppedKeys(now);

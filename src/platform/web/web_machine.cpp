@@ -43,13 +43,14 @@ void WebMachine::Present(const TextScreen& screen) {
 
 void WebMachine::Pump(bool waiting_for_keys) {
   std::array<page::KeyRecord, kRecordsPerTake> records;
+  const double give_up = emscripten_get_now() + static_cast<double>(kMostReadingPerLook.count());
   for (;;) {
     const int taken = page::TakeKeys(records.data(), kRecordsPerTake);
     for (int i = 0; i < taken; ++i) {
       const page::KeyRecord& record = records[static_cast<std::size_t>(i)];
       keyboard_.Push(TokenOfPageKey(record), ArrivalOf(record.pasted != 0, waiting_for_keys));
     }
-    if (taken < kRecordsPerTake) return;
+    if (taken < kRecordsPerTake || emscripten_get_now() >= give_up) return;
   }
 }
 
@@ -110,6 +111,8 @@ Result<std::unique_ptr<ByteSource>> WebMachine::OpenForReading(const std::string
 }
 
 std::uint16_t WebMachine::ShiftState() {
+  // An Insert key the page has seen switches the bit before it is told.
+  Pump(false);
   return static_cast<std::uint16_t>(page::ShiftBits() | keyboard_.InsertBit());
 }
 

@@ -33,8 +33,8 @@ class WebMachine final : public Machine {
   std::uint64_t RunSalt() override { return salt_; }
 
  private:
-  // Takes the page's key events into the keyboard buffer; those that came while the program
-  // waited for keys are all kept.
+  // Takes the page's key events into the keyboard buffer, within kMostReadingPerLook; those that
+  // came while the program waited for keys are all kept.
   void Pump(bool waiting_for_keys);
 
   KeyboardBuffer keyboard_;

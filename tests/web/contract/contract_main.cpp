@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/tone_rules.h"
 #include "platform/web/web_machine.h"
 #include "support/machine_contract.h"
@@ -20,10 +22,26 @@ constexpr double kWakeTicks = 2;
 
 double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; }
 
+// Key records into the page's keyboard after the time given, as its key events and pastes make
+// them: [kind, value, modifiers, pasted], F1 a function key, Insert a cursor key.
+EM_JS(void, SendPageKeys, (const char* keys, int pasted, double after_ms), {
+  const text = UTF8ToString(keys);
+  setTimeout(() => {
+    for (const c of text) {
+      if (c === '!') window.contractKeyboard.push([2, 1, 0, pasted]);
+      else if (c === '#') window.contractKeyboard.push([3, 82, 0, pasted]);
+      else window.contractKeyboard.push([1, c.codePointAt(0), 0, pasted]);
+    }
+  }, after_ms);
+});
+
 TEST(WebMachineContract, TheWebMachineKeepsIt) {
   veka::WebMachine machine;
   machine.Tone(veka::kSilence, kWakeTicks);
   veka::testing::ContractSubject subject{machine, NowTicks, kToleranceTicks, {}, {}, {}};
+  subject.send_keys = [](const std::string& keys, bool pasted, double after_ticks) {
+    SendPageKeys(keys.c_str(), pasted ? 1 : 0, after_ticks / veka::kTicksPerSecond * 1000);
+  };
   // Known gaps, to be closed by the work on the browser's sound and keys in progress.
   subject.known_gaps["a cut lands on the timeline"] =
       "the page does not yet report where the sound module heard a cut";
