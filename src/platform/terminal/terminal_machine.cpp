@@ -92,7 +92,10 @@ class CursesMachine final : public TerminalMachine {
   void ServiceSignals();
   void Suspend();
   // Reads what the terminal sent; keys that come while the program waits for them are all kept.
+  // Then takes the sound's notice, if it has one.
   void Pump(bool waiting_for_keys);
+  // The reading alone, which the sound's own waits call: it never calls back into the sound.
+  void ReadKeyboard(bool waiting_for_keys);
   void Accept(const KeyToken& key, KeyArrival arrival);
   void SayDroppedKeys(Clock::time_point now);
   void TakeAudioNotice(Clock::time_point now);
@@ -135,7 +138,7 @@ std::unique_ptr<CursesMachine> CursesMachine::Open(std::string& why_not) {
   CursesMachine* self = machine.get();
   machine->audio_ = OpenSoundOutput([self] {
     ThrowIfTerminationRequested();
-    self->Pump(false);
+    self->ReadKeyboard(false);
   });
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   machine->TakeAudioNotice(Clock::now());
@@ -163,6 +166,11 @@ void CursesMachine::Suspend() {
 }
 
 void CursesMachine::Pump(bool waiting_for_keys) {
+  ReadKeyboard(waiting_for_keys);
+  TakeAudioNotice(Clock::now());
+}
+
+void CursesMachine::ReadKeyboard(bool waiting_for_keys) {
   const Clock::time_point start = Clock::now();
   Clock::time_point now = start;
   for (;;) {
@@ -177,7 +185,6 @@ void CursesMachine::Pump(bool waiting_for_keys) {
   }
   if (input_.TakeResize(now)) display_->RedrawAll();
   SayDroppedKeys(now);
-  TakeAudioNotice(now);
   display_->Tick(now);
 }
 
