@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "support/machine_contract.h"
 #include "support/test_rig.h"
 
 namespace veka {
@@ -13,33 +14,19 @@ namespace {
 
 using testing::TestRig;
 
-// Keys written as text: '!' is F1, '#' the Insert key, anything else that character.
-KeyToken KeyOf(char c) {
-  if (c == '!') return KeyToken::FunctionKey(1);
-  if (c == '#') return KeyToken::Extended(kInsertKey);
-  return KeyToken::Char(static_cast<unsigned char>(c));
-}
-
-char NameOf(const KeyToken& key) {
-  if (key.IsF1()) return '!';
-  if (key == KeyToken::Extended(kInsertKey)) return '#';
-  return static_cast<char>(key.First());
-}
+// Keys written as text as the contract writes them: '!' is F1, '#' the Insert key.
+using testing::ContractKey;
+using testing::ContractName;
+using testing::Letters;
 
 struct Arrival {
   std::string keys;
   KeyArrival how;
 };
 
-std::string Letters(int n) {
-  std::string letters;
-  for (int i = 0; i < n; ++i) letters += static_cast<char>('a' + i % 26);
-  return letters;
-}
-
 std::string Drain(KeyboardBuffer& buffer) {
   std::string read;
-  while (!buffer.empty()) read += NameOf(buffer.Pop());
+  while (!buffer.empty()) read += ContractName(buffer.Pop());
   return read;
 }
 
@@ -77,7 +64,7 @@ TEST(KeyboardBuffer, KeepsKeysByHowTheyCame) {
   for (const Case& c : cases) {
     KeyboardBuffer buffer;
     for (const Arrival& arrival : c.arrivals) {
-      for (char key : arrival.keys) buffer.Push(KeyOf(key), arrival.how);
+      for (char key : arrival.keys) buffer.Push(ContractKey(key), arrival.how);
     }
     EXPECT_EQ(Drain(buffer), c.read) << c.what;
     EXPECT_EQ(buffer.TakeDropped(), 0u) << c.what << ": nothing beyond the kept capacity";
@@ -87,15 +74,15 @@ TEST(KeyboardBuffer, KeepsKeysByHowTheyCame) {
 TEST(KeyboardBuffer, KeysBeyondTheKeptCapacityAreDroppedAndCounted) {
   for (KeyArrival how : {KeyArrival::kTogether, KeyArrival::kPasted}) {
     KeyboardBuffer buffer;
-    for (std::size_t i = 0; i < KeyboardBuffer::kKeptCapacity + 10; ++i) buffer.Push(KeyOf('e'), how);
+    for (std::size_t i = 0; i < KeyboardBuffer::kKeptCapacity + 10; ++i) buffer.Push(ContractKey('e'), how);
     EXPECT_EQ(buffer.size(), KeyboardBuffer::kKeptCapacity);
     EXPECT_EQ(buffer.TakeDropped(), 10u);
     EXPECT_EQ(buffer.TakeDropped(), 0u) << "counted once";
-    EXPECT_TRUE(buffer.Push(KeyOf('!'), KeyArrival::kTyped)) << "F1 still gets in";
+    EXPECT_TRUE(buffer.Push(ContractKey('!'), KeyArrival::kTyped)) << "F1 still gets in";
     EXPECT_EQ(Drain(buffer), "!");
   }
   KeyboardBuffer typed;
-  for (int i = 0; i < 20; ++i) typed.Push(KeyOf('e'), KeyArrival::kTyped);
+  for (int i = 0; i < 20; ++i) typed.Push(ContractKey('e'), KeyArrival::kTyped);
   EXPECT_EQ(typed.TakeDropped(), 0u) << "typed keys lost to a full buffer are the PC's rule, not news";
 }
 
@@ -103,7 +90,7 @@ TEST(KeyboardBuffer, InsertSwitchesItsShiftBit) {
   KeyboardBuffer buffer;
   const std::uint16_t expected[] = {kInsertBit, 0, kInsertBit};
   for (std::uint16_t bit : expected) {
-    buffer.Push(KeyOf('#'), KeyArrival::kTyped);
+    buffer.Push(ContractKey('#'), KeyArrival::kTyped);
     EXPECT_EQ(buffer.InsertBit(), bit);
   }
   buffer.Push(KeyToken::Extended(kDeleteKey), KeyArrival::kTyped);
@@ -136,7 +123,7 @@ TEST(KeyboardBuffer, OnTheVirtualMachineKeysTypedWhileTheProgramPlaysAreCappedAt
   rig.app.services.Silence(1);
   std::string read;
   for (KeyToken key = rig.app.services.ReadKey(); !key.empty(); key = rig.app.services.ReadKey()) {
-    read += NameOf(key);
+    read += ContractName(key);
   }
   EXPECT_EQ(read, std::string(15, 'x') + "!") << "the letters beyond fifteen are lost, F1 is not";
 }
