@@ -8,7 +8,7 @@ namespace veka::testing {
 namespace {
 
 ContractSubject VirtualSubject(VirtualMachine& vm) {
-  ContractSubject subject{vm, [&vm] { return vm.now(); }, 1e-9, {}, {}, {}};
+  ContractSubject subject{vm, [&vm] { return vm.now(); }, 1e-9, {}, {}, {}, {}};
   subject.send_keys = [&vm](const std::string& keys, bool pasted, double after_ticks) {
     if (pasted) {
       vm.PasteAt(vm.now() + after_ticks, keys);
@@ -18,6 +18,8 @@ ContractSubject VirtualSubject(VirtualMachine& vm) {
   };
   // The tone log shows where the last sounding tone was cut.
   subject.heard_cut_after = [&vm] { return vm.SoundingTones().back().duration; };
+  // The virtual machine hears a tone at its start on its clock.
+  subject.heard_last_tone_at = [&vm] { return vm.SoundingTones().back().start; };
   return subject;
 }
 

@@ -34,6 +34,9 @@ struct ContractSubject {
   // Where the cut of ExpectACutLandsOnTheTimeline was heard, in ticks after its tone began, for
   // a machine that can tell (a tone log, a recording); empty where it cannot.
   std::function<double()> heard_cut_after;
+  // When the last tone began to be heard, on now_ticks's clock, for a machine that can tell;
+  // empty where it cannot.
+  std::function<double()> heard_last_tone_at;
   // Rules this machine does not keep yet, each with the reason. The suite names them in its
   // output and checks the rest; a rule named here but kept is reported too, so the list stays true.
   std::map<std::string, std::string> known_gaps;
@@ -135,6 +138,20 @@ inline void ExpectACutLandsOnTheTimeline(const ContractSubject& s) {
   EXPECT_NEAR(s.heard_cut_after(), cut_at, s.tolerance_ticks) << "the cut was heard off the timeline";
 }
 
+// Tone returns when its tone is heard, to within a millisecond, after a quiet spell too.
+inline void ExpectAToneReturnsWhenItIsHeard(const ContractSubject& s) {
+  constexpr double kMillisecondTicks = kTicksPerSecond / 1000;
+  s.machine.Tone(kSilence, 0);
+  s.machine.Delay(std::chrono::milliseconds(200));
+  for (int i = 0; i < 3; ++i) {
+    s.machine.Tone(700, 1);
+    const double returned = s.now_ticks();
+    ASSERT_TRUE(s.heard_last_tone_at) << "this machine cannot tell when a tone was heard";
+    EXPECT_NEAR(s.heard_last_tone_at(), returned, kMillisecondTicks) << "tone " << i + 1;
+  }
+  s.machine.Tone(kSilence, 0);
+}
+
 inline void ExpectAWaitForInputEndsWithItsTime(const ContractSubject& s) {
   const double before = s.now_ticks();
   s.machine.WaitForInput(3);
@@ -219,6 +236,7 @@ inline void ExpectTheMachineContract(const ContractSubject& s) {
   CheckRule(s, "a tone waits for the one before", [&] { ExpectAToneWaitsForTheOneBefore(s); });
   CheckRule(s, "a cut ends the sound at once", [&] { ExpectACutEndsTheSoundAtOnce(s); });
   CheckRule(s, "a cut lands on the timeline", [&] { ExpectACutLandsOnTheTimeline(s); });
+  CheckRule(s, "a tone returns when it is heard", [&] { ExpectAToneReturnsWhenItIsHeard(s); });
   CheckRule(s, "a wait for input ends with its time", [&] { ExpectAWaitForInputEndsWithItsTime(s); });
   const std::pair<const char*, void (*)(const ContractSubject&)> keyboard_rules[] = {
       {"waits of every length", ExpectWaitsOfEveryLength},

@@ -110,7 +110,7 @@ TEST(TerminalMachineContract, TheTerminalMachineKeepsIt) {
   std::string why_not;
   std::unique_ptr<veka::TerminalMachine> machine = veka::TerminalMachine::Open(why_not);
   ASSERT_NE(machine, nullptr) << why_not;
-  veka::testing::ContractSubject subject{*machine, NowTicks, kToleranceTicks, {}, {}, {}};
+  veka::testing::ContractSubject subject{*machine, NowTicks, kToleranceTicks, {}, {}, {}, {}};
   subject.send_keys = [](const std::string& keys, bool pasted, double after_ticks) {
     terminal->Send(keys, pasted, after_ticks);
   };
@@ -118,6 +118,8 @@ TEST(TerminalMachineContract, TheTerminalMachineKeepsIt) {
   subject.known_gaps["a cut lands on the timeline"] =
       "this program has no recording of what the sound server played; the end-to-end checks "
       "measure cuts from recordings";
+  subject.known_gaps["a tone returns when it is heard"] =
+      "this program cannot hear the sound server; the work on the sound makes Tone return when heard";
   veka::testing::ExpectTheMachineContract(subject);
 }
 

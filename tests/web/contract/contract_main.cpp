@@ -17,7 +17,8 @@ namespace {
 constexpr double kToleranceTicks = 0.3;
 // A quiet page's sound is suspended. Started again, the audio thread first renders ahead at once
 // to fill the output (tens of milliseconds), and the first starts are heard of that much early:
-// the contract is checked from a running sound.
+// the contract is checked from a running sound, and the rule this hides is named below as a
+// known gap.
 constexpr double kWakeTicks = 2;
 
 double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; }
@@ -38,13 +39,15 @@ EM_JS(void, SendPageKeys, (const char* keys, int pasted, double after_ms), {
 TEST(WebMachineContract, TheWebMachineKeepsIt) {
   veka::WebMachine machine;
   machine.Tone(veka::kSilence, kWakeTicks);
-  veka::testing::ContractSubject subject{machine, NowTicks, kToleranceTicks, {}, {}, {}};
+  veka::testing::ContractSubject subject{machine, NowTicks, kToleranceTicks, {}, {}, {}, {}};
   subject.send_keys = [](const std::string& keys, bool pasted, double after_ticks) {
     SendPageKeys(keys.c_str(), pasted ? 1 : 0, after_ticks / veka::kTicksPerSecond * 1000);
   };
   // Known gaps, to be closed by the work on the browser's sound and keys in progress.
   subject.known_gaps["a cut lands on the timeline"] =
       "the page does not yet report where the sound module heard a cut";
+  subject.known_gaps["a tone returns when it is heard"] =
+      "the page does not yet report when a tone was heard; the work on the browser makes Tone return then";
   veka::testing::ExpectTheMachineContract(subject);
 }
 
