@@ -38,6 +38,10 @@ int FunctionKeyOfDigit(int digit) { return digit == '0' ? 10 : digit - '0'; }
 }  // namespace
 
 void KeyDecoder::FeedBytes(std::string_view bytes, Time now) {
+  // A paste whose end mark was lost: once the terminal has been quiet, a key's few bytes are
+  // typing again. A paste that only paused (a slow connection) goes on in a long piece.
+  const bool quiet = quiet_since_ && now - *quiet_since_ > kSequenceGap;
+  if (in_paste_ && quiet && bytes.size() <= kOneKeysBytes) in_paste_ = false;
   for (const char byte : bytes) {
     if (const std::optional<char32_t> c = utf8_.Take(static_cast<std::uint8_t>(byte))) Feed(*c, now);
   }
@@ -48,10 +52,7 @@ void KeyDecoder::NothingMore(Time now) {
 }
 
 void KeyDecoder::Feed(char32_t c, Time now) {
-  if (in_paste_) {
-    if (quiet_since_ && now - *quiet_since_ > kSequenceGap) in_paste_ = false;
-    paste_heard_at_ = now;
-  }
+  if (in_paste_) paste_heard_at_ = now;
   quiet_since_.reset();
   switch (state_) {
     case State::kGround:

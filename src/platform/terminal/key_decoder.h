@@ -40,13 +40,15 @@ class KeyDecoder {
   // The bytes of one sequence arrive together; a person's Escape and '[' never do.
   static constexpr std::chrono::milliseconds kSequenceGap{100};
   static constexpr std::size_t kMaxSequenceLength = 64;
+  // The most bytes one key sends (a kitty protocol event with all its fields).
+  static constexpr std::size_t kOneKeysBytes = 16;
 
   // Bytes as the terminal sent them, in UTF-8.
   void FeedBytes(std::string_view bytes, Time now);
   // One character (a Unicode code point).
   void Feed(char32_t c, Time now);
   // The terminal had nothing more to read at this time. A paste whose end mark was lost ends
-  // when bytes come again after such a quiet spell: a terminal writes a paste without pausing.
+  // when a key's few bytes come after such a quiet spell: a terminal writes a paste on and on.
   void NothingMore(Time now);
   // Lets time pass: an Escape whose window has closed is delivered alone.
   void Advance(Time now);

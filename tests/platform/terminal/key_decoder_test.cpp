@@ -209,6 +209,9 @@ TEST(KeyDecoder, BytesOfTheTerminal) {
        "+a +b +c d"},
       {"a paste whose end mark was lost ends when the terminal has paused",
        {{0, "\x1b[200~ab"}, {300, "c"}, {600, "d"}}, "+a +b c d"},
+      {"a paste that paused and goes on in a long piece stays a paste",
+       {{0, "\x1b[200~ab"}, {300, "cdefghijklmnopqrstuvwxyz\x1b[201~"}, {600, "1"}},
+       "+a +b +c +d +e +f +g +h +i +j +k +l +m +n +o +p +q +r +s +t +u +v +w +x +y +z 1"},
       {"bad bytes inside a paste and its end mark cost only themselves",
        {{0, "\x1b[200~a\xff" "b\x1b[20\xc0" "1~c"}}, "+a +b c"},
   };
