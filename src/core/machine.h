@@ -100,8 +100,9 @@ class Machine {
 
   // Waits until the tone requested before has ended, starts this one and returns when it is
   // heard, to within a millisecond: the program's clock and its ears agree, so what it prints
-  // with a tone shows as the tone sounds. The virtual machine returns at the tone's start on its
-  // clock. Duration 0 does not wait: it cuts the sounding tone where the timeline stands (see
+  // with a tone shows as the tone sounds. (While a flood of keys comes in, up to
+  // kMostReadingPerLook later: the wait reads the keyboard too.) The virtual machine returns at
+  // the tone's start on its clock. Duration 0 does not wait: it cuts the sounding tone where the timeline stands (see
   // above) and drops a waiting one. `ticks` comes clamped (ClampToneTicks); a frequency that does
   // not Sound takes its time in silence.
   virtual void Tone(double frequency, double ticks) = 0;
