@@ -25,8 +25,8 @@ constexpr KeyArrival ArrivalOf(bool pasted, bool while_waiting) {
 
 // The most a machine spends at one look at its keyboard taking what came in: a flood is taken a
 // piece at a time between the program's other work, so drawing and the next tone never wait for
-// the end of it. A 10 MB paste through tmux is read in about a second with this (half that with
-// 4 ms), and while input floods in a tone's return is never later than this.
+// the end of it. A 10 MB paste through tmux is read in about a second with this (1.6 s with 4 ms),
+// and while input floods in a tone's return is never later than this.
 inline constexpr std::chrono::milliseconds kMostReadingPerLook{8};
 
 // The PC's keyboard buffer, the one every machine feeds with the keys it reads and how they came.
@@ -54,7 +54,6 @@ class KeyboardBuffer {
   KeyToken Pop();
   bool empty() const { return keys_.empty(); }
   std::size_t size() const { return keys_.size(); }
-  void Clear() { keys_.clear(); }
 
   // kInsertBit while the Insert toggle is on, else 0.
   std::uint16_t InsertBit() const { return insert_bit_; }
