@@ -272,6 +272,11 @@ std::vector<DecodedKey> KeyDecoder::TakeKeys() {
   return keys;
 }
 
+void KeyDecoder::TakeKeysInto(std::vector<DecodedKey>& keys) {
+  keys.clear();
+  keys.swap(keys_);
+}
+
 void KeyDecoder::ResetKittyState() {
   held_bits_ = 0;
   lock_bits_ = 0;

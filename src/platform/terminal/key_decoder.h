@@ -57,6 +57,9 @@ class KeyDecoder {
 
   // The tokens decoded so far, oldest first; taking them empties the list.
   std::vector<DecodedKey> TakeKeys();
+  // The same into `keys` (emptied first), whose room the decoder keeps for the next ones: a
+  // flood taken piece by piece then costs no allocation.
+  void TakeKeysInto(std::vector<DecodedKey>& keys);
 
   // The modifier keys held and the lock states, as PC shift bits, from kitty protocol events.
   std::uint16_t KittyShiftBits() const { return held_bits_ | lock_bits_; }

@@ -111,6 +111,8 @@ class CursesMachine final : public TerminalMachine {
   std::unique_ptr<TerminalSession> session_;
   std::optional<TerminalDisplay> display_;
   KeyDecoder decoder_;
+  // What the decoder gave at the last look; kept for its room.
+  std::vector<DecodedKey> decoded_;
   TerminalInput input_;
   KeyboardBuffer keyboard_;
   std::uint64_t salt_ = DrawRunSalt();
@@ -176,7 +178,8 @@ void CursesMachine::ReadKeyboard(bool waiting_for_keys) {
   for (;;) {
     const bool more = input_.ReadPiece(decoder_, now);
     decoder_.Advance(now);
-    for (const DecodedKey& key : decoder_.TakeKeys()) {
+    decoder_.TakeKeysInto(decoded_);
+    for (const DecodedKey& key : decoded_) {
       Accept(key.token, ArrivalOf(key.pasted, waiting_for_keys));
     }
     if (!more) break;
