@@ -49,6 +49,11 @@ bool TerminalInput::ReadPiece(KeyDecoder& decoder, Time now) {
   return true;
 }
 
+bool TerminalInput::HasInput() {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&terminal, 1, 0) > 0 && (terminal.revents & POLLIN) != 0;
+}
+
 void TerminalInput::TakeOver() { typeahead(-1); }
 
 bool TerminalInput::TakeResize(Time now) {

@@ -24,6 +24,8 @@ class TerminalInput {
   // Once the terminal library has started: it must never look at the descriptor itself, or it
   // would break off drawing whenever input waits, and a flowing paste would freeze the screen.
   static void TakeOver();
+  // Whether the terminal has sent something not read yet.
+  static bool HasInput();
   // True once after the terminal's size changed (looked at now and then, not at every call).
   bool TakeResize(Time now);
   // Sleeps until the terminal has something to read or `until` has come (never, for the time

@@ -136,11 +136,13 @@ std::unique_ptr<CursesMachine> CursesMachine::Open(std::string& why_not) {
   sigset_t before;
   ::pthread_sigmask(SIG_BLOCK, &caught, &before);
   // The sound's waits read the keyboard too, so a flood is read while a tone plays (each look
-  // within kMostReadingPerLook).
+  // within kMostReadingPerLook). Only when the terminal has sent something: a look at an empty
+  // keyboard at every slice of the wait was seen to move tone ends by 3 samples in a parade
+  // without pauses, where they otherwise keep within one.
   CursesMachine* self = machine.get();
   machine->audio_ = OpenSoundOutput([self] {
     ThrowIfTerminationRequested();
-    self->ReadKeyboard(false);
+    if (TerminalInput::HasInput()) self->ReadKeyboard(false);
   });
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   machine->TakeAudioNotice(Clock::now());
