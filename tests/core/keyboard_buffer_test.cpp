@@ -142,6 +142,16 @@ TEST(KeyboardBuffer, OnTheVirtualMachineF1TypedDuringAPasteDropsTheRestOfIt) {
   EXPECT_TRUE(rig.app.services.ReadKey().empty());
 }
 
+TEST(KeyboardBuffer, OnTheVirtualMachineAPasteBeyondTheKeptCapacityIsCutAndCounted) {
+  TestRig rig;
+  rig.vm.Paste(std::string(KeyboardBuffer::kKeptCapacity + 5, 'e'));
+  EXPECT_TRUE(rig.app.services.ReadKey().IsChar('e'));
+  EXPECT_EQ(rig.vm.TakeDroppedKeys(), 5u);
+  std::size_t read = 1;
+  while (!rig.app.services.ReadKey().empty()) ++read;
+  EXPECT_EQ(read, KeyboardBuffer::kKeptCapacity);
+}
+
 TEST(KeyboardBuffer, OnTheVirtualMachineInsertShowsInTheShiftState) {
   TestRig rig;
   rig.vm.SetShiftStateAt(0, kNumLockBit);
