@@ -3,7 +3,9 @@
 // The PC as the program sees it, and what every back end must provide.
 //
 // The model. One program thread makes every call below, in order; a back end may run threads of
-// its own (an audio callback) but never calls into the program. Time is in clock ticks.
+// its own (an audio callback) but never calls into the program. Time is in clock ticks. The
+// three machines (the terminal, the browser, the virtual one of the tests) keep the same rules;
+// tests/support/machine_contract.h checks each of them against its own clock.
 //
 // Calls that never wait: Present, PollKey, Now, ShiftState, EndShiftWatch, OpenForReading (a
 // local read) and RunSalt. A loop that polls between other work (skipping characters of a
@@ -14,6 +16,21 @@
 // Every call may instead end the run at once by throwing Interrupted, when the user or the
 // system asks the program to end (a signal); a blocking call notices that within a few
 // milliseconds. main() catches it, gives the terminal back and ends.
+//
+// The program's timeline. Tones follow one another without a gap: each starts where the one
+// before it ends, at the exact sample, however late the program asked for it. A zero-length
+// tone (a cut) lands on the same timeline: at the start of the tone it cuts plus the program's
+// time since that tone's Tone returned, never later because a message was slow to arrive.
+//
+// The keyboard buffer (core/keyboard_buffer.h), the same on every machine: each machine hands
+// it every key it reads with how the key came. Keys typed one by one while the program is busy
+// are kept up to fifteen and the rest are lost, as on the PC. Keys that come together while the
+// program waits for keys, and a paste, are kept whole, up to KeyboardBuffer::kKeptCapacity; what
+// comes beyond that is dropped and the machine says so where the user sees it. A typed F1 is
+// never refused for a full buffer and drops what is left of a paste, and of a burst larger than
+// the PC's buffer, so it acts within a few keys whatever came before it; an F1 within a paste is
+// pasted text. The Insert key switches kInsertBit of ShiftState, and is read like any key.
+// Keys are read in the order they were typed.
 
 #include <chrono>
 #include <cstdint>
@@ -65,7 +82,8 @@ enum ShiftBits : std::uint16_t {
 // WaitForInput without a time limit.
 inline constexpr double kNoTimeLimit = std::numeric_limits<double>::infinity();
 // Whether a wait for input of this long ends only with a key: kNoTimeLimit, and anything too long
-// to be meant as a time (a NaN is none of these: it waits no time at all).
+// to be meant as a time (1e9 ticks is 1.7 years). A NaN, zero or negative wait is none of these:
+// it waits no time at all, and only looks whether a key is waiting.
 constexpr bool WaitsOnlyForAKey(double at_most_ticks) { return at_most_ticks >= 1e9; }
 
 class Machine {
@@ -75,18 +93,25 @@ class Machine {
   // Makes the screen visible as it stands now, the cursor too when the screen shows it.
   virtual void Present(const TextScreen& screen) = 0;
 
-  // The oldest waiting key, or an empty token at once.
+  // The oldest waiting key from the keyboard buffer, or an empty token at once. Reads what the
+  // keyboard sent meanwhile (a bounded piece of a flood), so it never waits for a paste to end.
   virtual KeyToken PollKey() = 0;
   // Returns as soon as a key is waiting (at once if one already is), or after `at_most_ticks`
-  // (kNoTimeLimit: only for a key). Tones already requested play on meanwhile.
+  // (see WaitsOnlyForAKey for the waits that end only with a key, and for NaN, zero and
+  // negative ones). Tones already requested play on meanwhile, on their timeline.
   virtual void WaitForInput(double at_most_ticks) = 0;
 
-  // Waits until the tone requested before has ended, starts this one and returns as soon as it
-  // sounds, so the program runs on while it plays. Duration 0 does not wait: it ends the sounding
-  // tone at once and drops a waiting one. `ticks` comes clamped (ClampToneTicks); a frequency that
-  // does not Sound takes its time in silence.
+  // Waits until the tone requested before has ended, starts this one and returns when it is
+  // heard, to within a millisecond: the program's clock and its ears agree, so what it prints
+  // with a tone shows as the tone sounds. (While a flood of keys comes in, up to
+  // kMostReadingPerLook later: the wait reads the keyboard too.) The virtual machine returns at
+  // the tone's start on its clock. Duration 0 does not wait: it cuts the sounding tone where the timeline stands (see
+  // above) and drops a waiting one. `ticks` comes clamped (ClampToneTicks); a frequency that does
+  // not Sound takes its time in silence.
   virtual void Tone(double frequency, double ticks) = 0;
-  // A plain real-time wait during which nothing else happens.
+  // Waits the real time given and returns. Meanwhile the tones already requested play on, on
+  // their timeline, and keys typed are kept in the keyboard buffer (as typed while busy) for
+  // the next poll; nothing is shown that was not presented before.
   virtual void Delay(std::chrono::microseconds duration) = 0;
 
   virtual LocalDateTime Now() = 0;

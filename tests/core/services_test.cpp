@@ -4,7 +4,6 @@
 
 #include <limits>
 
-#include "core/key_queue.h"
 #include "support/screen_text.h"
 #include "support/test_rig.h"
 
@@ -103,25 +102,6 @@ TEST(ReadLine, F1CancelsTheLine) {
   rig.vm.Type("half");
   rig.vm.PressF(1);
   EXPECT_EQ(ReadLineAt(rig, 5, 10), std::nullopt);
-}
-
-TEST(KeyQueue, HoldsFifteenKeysAndDropsTheRest) {
-  KeyQueue queue;
-  for (int i = 0; i < 20; ++i) queue.Push(KeyToken::Char(static_cast<unsigned char>('a' + i)));
-  EXPECT_EQ(queue.size(), KeyQueue::kCapacity);
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(queue.Pop().IsChar(static_cast<unsigned char>('a' + i)));
-  EXPECT_TRUE(queue.Pop().empty());
-}
-
-TEST(KeyQueue, KeysTypedWhileTheProgramPlaysAreCappedAtFifteen) {
-  TestRig rig;
-  for (int i = 0; i < 20; ++i) rig.vm.PressAt(1, KeyToken::Char('x'));
-  rig.vm.PressAt(2, KeyToken::FunctionKey(1));
-  rig.app.services.Silence(10);
-  rig.app.services.Silence(1);
-  int keys = 0;
-  while (!rig.app.services.ReadKey().empty()) ++keys;
-  EXPECT_EQ(keys, 15);  // the F1 typed into a full buffer was lost like the extra letters
 }
 
 TEST(TimeAndDate, AreTwoDigitFieldsAndRunAcrossMidnight) {

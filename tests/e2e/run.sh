@@ -247,6 +247,37 @@ run_slow_start() {
   e2e_tmux_stop
 }
 
+# The machine contract the unit tests check on the virtual machine, on the terminal machine: a
+# test program beside the binary opens it on a pseudo-terminal of its own, with this sound server.
+CONTRACT=$(dirname "$BINARY")/tests/terminal_contract
+run_terminal_contract() {
+  echo "== the machine contract on the terminal machine"
+  if [ ! -x "$CONTRACT" ]; then
+    FAILED=$((FAILED + 1))
+    echo "  FAIL  the contract program $CONTRACT is not built"
+    return
+  fi
+  check "the terminal machine keeps the machine contract" timeout 60 "$CONTRACT"
+}
+
+# Ten megabytes pasted into keyboard sending: the program says that it kept only part of it, goes
+# on drawing, and F1 typed behind the paste still ends the screen at once.
+paste_flood_then_f1() {
+  head -c $((10 * 1024 * 1024)) /dev/zero | tr '\0' 'e' >"$E2E_WORK/flood.txt"
+  to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
+    keys_then 1 wait_text "You May Begin" --row 10 --column 10 &&
+    e2e_tmux load-buffer "$E2E_WORK/flood.txt" && e2e_tmux paste-buffer -p -d -t e2e &&
+    wait_text "more than the keyboard buffer keeps" --timeout 3 &&
+    keys_then F1 wait_text "Advanced Training Menu" --row 5 --column 21 --timeout 2
+}
+
+run_flood() {
+  echo "== a flood of pasted text"
+  e2e_run_program flood "$BINARY" 80 25 || { skip_rest 1; return; }
+  check "10 MB pasted in keyboard sending: the drop is said, and F1 acts within 2 s" paste_flood_then_f1
+  e2e_tmux_stop
+}
+
 # The text-file test's files, in the folder the program runs in: one whose lines are full of
 # characters without a symbol, and one whose name has a letter beyond ASCII.
 SEPARATED_FILE=a_rather_long_file_name_here.txt
@@ -394,6 +425,8 @@ if e2e_pulse_start; then
   run_random_seeds
   run_named_sink
   run_slow_start
+  run_terminal_contract
+  run_flood
 else
   FAILED=$((FAILED + 1))
   echo "  FAIL  the private sound server starts"

@@ -106,6 +106,11 @@ class FuzzMachine : public testing::VirtualMachine {
   // The user types the next key, a burst of keys at once, or nothing at this poll.
   void TypeSome() {
     if (keys_typed_ >= budget_ || keys_.IdleNow()) return;
+    if (keys_.PasteNow()) {
+      PasteAt(0, keys_.PasteText());  // counts as one key of the budget: a paste is one act
+      ++keys_typed_;
+      return;
+    }
     const int burst = keys_.BurstNow() ? keys_.BurstLength() : 1;
     for (int i = 0; i < burst && keys_typed_ < budget_; ++i, ++keys_typed_) {
       if (burst > 1) {

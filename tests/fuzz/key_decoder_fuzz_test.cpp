@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "core/keyboard_buffer.h"
 #include "core/key_token.h"
 
 namespace veka {
@@ -43,12 +44,13 @@ class TerminalNoise {
     }
   }
 
-  KeyToken LibraryKey() {
-    static constexpr unsigned char kScanCodes[] = {kUpArrow, kDownArrow, kLeftArrow, kRightArrow,
-                                                   kHomeKey, kEndKey, kPageUpKey, kPageDownKey,
-                                                   kInsertKey, kDeleteKey};
-    if (Below(2) == 0) return KeyToken::FunctionKey(1 + Below(10));
-    return KeyToken::Extended(kScanCodes[Below(10)]);
+  // A whole key as some terminal sends it.
+  std::u32string KeySequence() {
+    static const char32_t* const kKeys[] = {
+        U"\x1bOP", U"\x1b[15~", U"\x1b[21~", U"\x1b[[A", U"\x1b[11~", U"\x1b[A", U"\x1bOB",
+        U"\x1b[1;5C", U"\x1b[2~", U"\x1b[3;3~", U"\x1b[Z", U"\x1b[97;5u", U"\x1b]11;?\x07",
+        U"\x1b[200~", U"\x1b[201~", U"\x1bP+q\x1b\\"};
+    return kKeys[Below(static_cast<int>(std::size(kKeys)))];
   }
 
   // Pauses around the decoder's two windows, and exactly on their edges.
@@ -93,7 +95,7 @@ TEST(KeyDecoderFuzz, AnyInputGivesOnlyProgramTokensAndAQuietSpellLetsTheNextLett
     for (int step = 0; step < 400; ++step) {
       now += noise.Pause();
       if (noise.Below(10) == 0) {
-        decoder.FeedKey(noise.LibraryKey(), now);
+        for (char32_t c : noise.KeySequence()) decoder.Feed(c, now);
       } else {
         decoder.Feed(noise.Character(true), now);
       }
@@ -140,6 +142,52 @@ TEST(KeyDecoderFuzz, WithoutEscapeEveryCharacterOfCodePage437ArrivesAsItsCodeAnd
     }
     decoder.Advance(now + std::chrono::seconds(3));
     ASSERT_EQ(Tokens(decoder.TakeKeys()), want) << "seed " << seed;
+  }
+}
+
+// A flood of bytes (pastes, garbage, answer strings, bad UTF-8) read as the terminal reads it,
+// a piece at a time into the keyboard buffer: what the decoder holds stays within one piece,
+// the buffer within its kept capacity, and F1 typed at the end is read within the PC's fifteen.
+TEST(KeyDecoderFuzz, AFloodIsHeldWithinItsBoundsAndF1StillComesThrough) {
+  constexpr std::size_t kPiece = 16384;
+  constexpr std::size_t kFloodBytes = 4u << 20;
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    std::mt19937_64 engine(seed);
+    auto below = [&engine](std::uint64_t n) { return engine() % n; };
+    KeyDecoder decoder;
+    KeyboardBuffer buffer;
+    Time now{std::chrono::hours(1)};
+    std::string piece;
+    for (std::size_t fed = 0; fed < kFloodBytes; fed += piece.size()) {
+      piece.clear();
+      while (piece.size() < kPiece) {
+        switch (below(8)) {
+          case 0: piece += "\x1b[200~"; break;
+          case 1: piece += "\x1b]11;rgb:0000/0000/0000\x1b\\"; break;
+          case 2: piece += static_cast<char>(below(256)); break;
+          case 3: piece += "\xed\xa0\x80\xc0\x80\xff"; break;
+          default: piece += std::string(1 + below(64), static_cast<char>('a' + below(26)));
+        }
+      }
+      piece.resize(kPiece);
+      now += milliseconds(below(3));
+      decoder.FeedBytes(piece, now);
+      decoder.Advance(now);
+      const std::vector<DecodedKey> keys = decoder.TakeKeys();
+      ASSERT_LE(keys.size(), kPiece) << "seed " << seed << ": the decoder kept more than a piece";
+      for (const DecodedKey& key : keys) buffer.Push(key.token, ArrivalOf(key.pasted, true));
+      ASSERT_LE(buffer.size(), KeyboardBuffer::kKeptCapacity) << "seed " << seed;
+    }
+    // The user's F1, after the end mark of any paste and a pause, as typed while busy.
+    decoder.FeedBytes("\x1b[201~", now);
+    now += std::chrono::seconds(2);
+    decoder.Advance(now);
+    decoder.FeedBytes("\x1bOP", now);
+    decoder.Advance(now + std::chrono::seconds(2));
+    for (const DecodedKey& key : decoder.TakeKeys()) buffer.Push(key.token, ArrivalOf(key.pasted, false));
+    std::size_t before_f1 = 0;
+    while (!buffer.empty() && !buffer.Pop().IsF1()) ++before_f1;
+    EXPECT_LE(before_f1, KeyboardBuffer::kTypedCapacity) << "seed " << seed << ": F1 came too late";
   }
 }
 

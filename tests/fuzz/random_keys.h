@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/key_token.h"
+#include "core/pc_keys.h"
 
 namespace veka::fuzz {
 
@@ -26,13 +27,22 @@ class RandomKeys {
 
   // True at about one poll in four: the user types nothing this time.
   bool IdleNow() { return Below(kIdleOdds) == 0; }
+  // True now and then: the user pastes text instead of typing.
+  bool PasteNow() { return Below(kPasteOdds) == 0; }
+  // Text a user may paste: words, digits, blanks and line ends, now and then a long run.
+  std::string PasteText() {
+    static const std::string kPasted = "cq de paris 73 ?/=.,\r\t";
+    std::string text(static_cast<std::size_t>(1 + Below(Below(8) == 0 ? 4000 : 40)), ' ');
+    for (char& c : text) c = kPasted[static_cast<std::size_t>(Below(static_cast<int>(kPasted.size())))];
+    return text;
+  }
   // True now and then: the next keys come in a burst, typed all at once.
   bool BurstNow() { return Below(kBurstOdds) == 0; }
   int BurstLength() { return 5 + Below(20); }
 
  private:
   enum class What { kF1, kOtherFunctionKey, kDigit, kEnter, kArrow, kOtherExtended, kLetter,
-                    kEditKey, kPunctuation, kAnyByte, kAnyScanCode };
+                    kEditKey, kPunctuation, kAnyByte, kAnyScanCode, kCp437Letter, kModifiedKey };
   struct Kind {
     int weight;
     What what;
@@ -41,7 +51,8 @@ class RandomKeys {
       {14, What::kF1},     {6, What::kOtherFunctionKey}, {30, What::kDigit},
       {8, What::kEnter},   {10, What::kArrow},           {2, What::kOtherExtended},
       {12, What::kLetter}, {3, What::kEditKey},          {5, What::kPunctuation},
-      {5, What::kAnyByte}, {2, What::kAnyScanCode},
+      {5, What::kAnyByte}, {2, What::kAnyScanCode}, {3, What::kCp437Letter},
+      {3, What::kModifiedKey},
   };
   static constexpr int kTotalWeight = [] {
     int total = 0;
@@ -49,6 +60,7 @@ class RandomKeys {
     return total;
   }();
   static constexpr int kBurstOdds = 60;
+  static constexpr int kPasteOdds = 200;
   static constexpr int kIdleOdds = 4;
 
   int Below(int n) { return static_cast<int>(engine_() % static_cast<std::uint64_t>(n)); }
@@ -77,6 +89,18 @@ class RandomKeys {
             Below(static_cast<int>(kPunctuation.size())))]));
       case What::kAnyByte: return KeyToken::Char(Byte(256));
       case What::kAnyScanCode: return KeyToken::Extended(Byte(256));
+      // é, à, å ... on the codes of F1..F10 too, where a typed letter must never act as a key.
+      case What::kCp437Letter: return KeyToken::Char(static_cast<unsigned char>(128 + Below(128)));
+      case What::kModifiedKey: {
+        static constexpr KeyModifier kModifiers[] = {KeyModifier::kNone, KeyModifier::kShift,
+                                                     KeyModifier::kCtrl, KeyModifier::kAlt};
+        const KeyModifier modifier = kModifiers[Below(4)];
+        static constexpr unsigned char kCursorKeys[] = {kUpArrow, kDownArrow, kLeftArrow, kRightArrow,
+                                                        kHomeKey, kEndKey, kPageUpKey, kPageDownKey,
+                                                        kInsertKey, kDeleteKey};
+        if (Below(2) == 0) return PcFunctionKey(1 + Below(12), modifier);
+        return PcCursorKey(kCursorKeys[Below(10)], modifier);
+      }
     }
     return KeyToken::FunctionKey(1);
   }

@@ -59,8 +59,8 @@ void VirtualMachine::TypeDueKeys(KeyArrival arrival) {
     const ScriptedKey& next = script_[next_key_];
     // An untimed key is typed the moment the program finds the buffer empty; an untimed paste
     // arrives at once.
-    if (next.due < 0 ? !next.pasted && !queue_.empty() : next.due > now_) break;
-    queue_.Push(next.key, next.pasted ? KeyArrival::kPasted : arrival);
+    if (next.due < 0 ? !next.pasted && !keyboard_.empty() : next.due > now_) break;
+    keyboard_.Push(next.key, next.pasted ? KeyArrival::kPasted : arrival);
     ++next_key_;
   }
 }
@@ -69,10 +69,10 @@ KeyToken VirtualMachine::PollKey() {
   if (wait_observer_) wait_observer_();
   ++polls_;
   TypeDueKeys(KeyArrival::kTyped);
-  if (!queue_.empty()) {
+  if (!keyboard_.empty()) {
     idle_since_last_key_ = 0;
     empty_polls_in_a_row_ = 0;
-    return queue_.Pop();
+    return keyboard_.Pop();
   }
   if (!KeysLeft() && end_runs_at_ >= 0 && now_ >= end_runs_at_) {
     throw KeysRanOut("the key script was used up and the run's end time has come");
@@ -96,7 +96,7 @@ void VirtualMachine::WaitForInput(double at_most_ticks) {
   ++waits_;
   TimePasses();
   TypeDueKeys(KeyArrival::kTogether);
-  if (!queue_.empty()) return;
+  if (!keyboard_.empty()) return;
   if (!KeysLeft() && end_runs_at_ >= 0 && now_ >= end_runs_at_) {
     throw KeysRanOut("the key script was used up and the run's end time has come");
   }
@@ -183,10 +183,11 @@ Result<Done> VirtualMachine::BeginShiftWatch() {
 
 std::uint16_t VirtualMachine::ShiftState() {
   std::uint16_t state = 0;
+  TypeDueKeys(KeyArrival::kTyped);
   for (const ScriptedShift& s : shift_script_) {
     if (s.due <= now_) state = s.state;
   }
-  return state;
+  return static_cast<std::uint16_t>(state | keyboard_.InsertBit());
 }
 
 }  // namespace veka::testing

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/key_queue.h"
+#include "core/keyboard_buffer.h"
 #include "core/machine.h"
 
 namespace veka::testing {
@@ -85,6 +85,8 @@ class VirtualMachine : public Machine {
   // --- What happened ---
   double now() const { return now_; }
   const std::vector<LoggedTone>& tones() const { return tones_; }
+  // Keys of pastes and bursts the keyboard buffer dropped for want of room, since the last call.
+  std::size_t TakeDroppedKeys() { return keyboard_.TakeDropped(); }
   // Tones that are not silence.
   std::vector<LoggedTone> SoundingTones() const;
   const std::vector<TextScreen>& tone_screens() const { return tone_screens_; }
@@ -123,7 +125,8 @@ class VirtualMachine : public Machine {
     double due;
     std::uint16_t state;
   };
-  // Keys that come while the program waits for them are kept together; others fill the buffer.
+  // Into the keyboard buffer, with how they came: keys due while the program waits for them
+  // came together, a paste as a paste, others typed while it was busy.
   void TypeDueKeys(KeyArrival arrival);
   // When the next scripted key comes: now for an untimed one, never when there is none.
   double NextKeyDue() const;
@@ -134,7 +137,7 @@ class VirtualMachine : public Machine {
   std::vector<ScriptedKey> script_;
   std::size_t next_key_ = 0;
   double idle_since_last_key_ = 0;
-  KeyQueue queue_;
+  KeyboardBuffer keyboard_;
   std::vector<LoggedTone> tones_;
   std::vector<TextScreen> tone_screens_;
   bool snapshot_at_tones_ = false;

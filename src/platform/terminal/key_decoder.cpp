@@ -20,34 +20,53 @@ constexpr char32_t kLastFinalByte = 0x7E;
 // A deadline is the first moment strictly after a window has closed.
 constexpr std::chrono::milliseconds kJustAfter{1};
 
+// What ends an answer string: BEL (the short form xterm accepts for OSC), the 8-bit ST, and the
+// two controls that cancel any sequence.
+constexpr char32_t kBell = 0x07;
+constexpr char32_t kC1StringTerminator = 0x9C;
+constexpr char32_t kCancel = 0x18;
+constexpr char32_t kSubstitute = 0x1A;
+
 bool IsFinalByte(char32_t c) { return c >= kFirstFinalByte && c <= kLastFinalByte; }
+
+// After Escape: OSC ], DCS P, APC _, PM ^ and SOS X open a string that runs to its terminator.
+bool IsStringIntroducer(char32_t c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
 
 // 1..9 give F1..F9 and 0 gives F10, as the digit row is laid out.
 int FunctionKeyOfDigit(int digit) { return digit == '0' ? 10 : digit - '0'; }
 
 }  // namespace
 
+void KeyDecoder::FeedBytes(std::string_view bytes, Time now) {
+  // A paste whose end mark was lost: once the terminal has been quiet, a key's few bytes are
+  // typing again. A paste that only paused (a slow connection) goes on in a long piece.
+  const bool quiet = quiet_since_ && now - *quiet_since_ > kSequenceGap;
+  if (in_paste_ && quiet && bytes.size() <= kOneKeysBytes) in_paste_ = false;
+  for (const char byte : bytes) {
+    if (const std::optional<char32_t> c = utf8_.Take(static_cast<std::uint8_t>(byte))) Feed(*c, now);
+  }
+}
+
+void KeyDecoder::NothingMore(Time now) {
+  if (in_paste_ && !quiet_since_) quiet_since_ = now;
+}
+
 void KeyDecoder::Feed(char32_t c, Time now) {
   if (in_paste_) paste_heard_at_ = now;
+  quiet_since_.reset();
   switch (state_) {
     case State::kGround:
       Ground(c, now);
       return;
-    case State::kEscapeByte: {
-      const bool together = now - escape_byte_at_ <= kSequenceGap;
-      if (together && (c == '[' || c == 'O')) {
-        state_ = c == '[' ? State::kControlSequence : State::kSs3;
-        sequence_started_ = escape_byte_at_;
-        parameters_.clear();
-        sequence_too_long_ = false;
-        return;
-      }
-      EscapeByteWasAKey();
-      Ground(c, now);
+    case State::kEscapeByte:
+      AfterEscapeByte(c, now);
       return;
-    }
     case State::kControlSequence:
       InSequence(c, now);
+      return;
+    case State::kString:
+    case State::kStringEscape:
+      InString(c, now);
       return;
     case State::kSs3:
     case State::kLinuxFunctionKey: {
@@ -61,6 +80,45 @@ void KeyDecoder::Feed(char32_t c, Time now) {
       Apply(ss3 ? InterpretSs3(final_byte) : InterpretLinuxFunctionKey(final_byte), now);
       return;
     }
+  }
+}
+
+void KeyDecoder::AfterEscapeByte(char32_t c, Time now) {
+  const bool together = now - escape_byte_at_ <= kSequenceGap;
+  if (together && (c == '[' || c == 'O')) {
+    state_ = c == '[' ? State::kControlSequence : State::kSs3;
+    sequence_started_ = escape_byte_at_;
+    parameters_.clear();
+    sequence_too_long_ = false;
+    return;
+  }
+  if (together && IsStringIntroducer(c)) {
+    state_ = State::kString;
+    sequence_started_ = escape_byte_at_;
+    string_heard_at_ = now;
+    return;
+  }
+  EscapeByteWasAKey();
+  Ground(c, now);
+}
+
+void KeyDecoder::InString(char32_t c, Time now) {
+  string_heard_at_ = now;
+  if (state_ == State::kStringEscape) {
+    if (c == '\\') {
+      state_ = State::kGround;
+      return;
+    }
+    // An Escape that is not the terminator ends the string and begins what follows.
+    state_ = State::kEscapeByte;
+    escape_byte_at_ = now;
+    AfterEscapeByte(c, now);
+    return;
+  }
+  if (c == kEscapeByte) {
+    state_ = State::kStringEscape;
+  } else if (c == kBell || c == kC1StringTerminator || c == kCancel || c == kSubstitute) {
+    state_ = State::kGround;
   }
 }
 
@@ -106,12 +164,6 @@ void KeyDecoder::Ground(char32_t c, Time now) {
     return;
   }
   if (const int code = Cp437OfTyped(c); code >= 0) Emit(KeyToken::Char(static_cast<unsigned char>(code)), now);
-}
-
-void KeyDecoder::FeedKey(const KeyToken& key, Time now) {
-  if (state_ == State::kEscapeByte) EscapeByteWasAKey();
-  state_ = State::kGround;
-  Emit(key, now);
 }
 
 void KeyDecoder::EscapeByteWasAKey() {
@@ -187,10 +239,11 @@ void KeyDecoder::DeliverPendingEscape() {
 
 void KeyDecoder::Advance(Time now) {
   if (state_ == State::kEscapeByte && now - escape_byte_at_ > kSequenceGap) EscapeByteWasAKey();
-  const bool in_sequence = state_ == State::kControlSequence || state_ == State::kSs3 ||
-                           state_ == State::kLinuxFunctionKey;
-  // A sequence that never ends (a cut connection) is dropped, so typing goes on.
-  if (in_sequence && now - sequence_started_ > kAliasWindow) state_ = State::kGround;
+  // A sequence that never ends (a cut connection) is dropped, so typing goes on; an answer
+  // string comes whole, so one that pauses is over too.
+  if (InAnySequence() && now - sequence_started_ > kAliasWindow) state_ = State::kGround;
+  const bool in_string = state_ == State::kString || state_ == State::kStringEscape;
+  if (in_string && now - string_heard_at_ > kSequenceGap) state_ = State::kGround;
   if (pending_escape_ && now - *pending_escape_ > kAliasWindow) DeliverPendingEscape();
   // A paste whose end mark never came (a cut connection) ends; typing counts as typing again.
   if (in_paste_ && now - paste_heard_at_ > kAliasWindow) in_paste_ = false;
@@ -200,19 +253,28 @@ std::optional<KeyDecoder::Time> KeyDecoder::Deadline() const {
   std::optional<Time> deadline;
   auto consider = [&deadline](Time t) { deadline = deadline ? std::min(*deadline, t) : t; };
   if (state_ == State::kEscapeByte) consider(escape_byte_at_ + kSequenceGap + kJustAfter);
-  if (state_ == State::kControlSequence || state_ == State::kSs3 ||
-      state_ == State::kLinuxFunctionKey) {
-    consider(sequence_started_ + kAliasWindow + kJustAfter);
+  if (InAnySequence()) consider(sequence_started_ + kAliasWindow + kJustAfter);
+  if (state_ == State::kString || state_ == State::kStringEscape) {
+    consider(string_heard_at_ + kSequenceGap + kJustAfter);
   }
   if (pending_escape_) consider(*pending_escape_ + kAliasWindow + kJustAfter);
   if (in_paste_) consider(paste_heard_at_ + kAliasWindow + kJustAfter);
   return deadline;
 }
 
+bool KeyDecoder::InAnySequence() const {
+  return state_ != State::kGround && state_ != State::kEscapeByte;
+}
+
 std::vector<DecodedKey> KeyDecoder::TakeKeys() {
   std::vector<DecodedKey> keys;
   keys.swap(keys_);
   return keys;
+}
+
+void KeyDecoder::TakeKeysInto(std::vector<DecodedKey>& keys) {
+  keys.clear();
+  keys.swap(keys_);
 }
 
 void KeyDecoder::ResetKittyState() {

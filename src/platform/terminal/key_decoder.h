@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/key_token.h"
 #include "core/pc_keys.h"
 #include "platform/terminal/terminal_sequences.h"
+#include "platform/terminal/utf8_reader.h"
 
 namespace veka {
 
@@ -17,11 +19,14 @@ namespace veka {
 // time passing, so a lone Escape is told from Escape-digit exactly at the edge.
 //
 // Escape followed within kAliasWindow by 1..9 or 0 gives F1..F10, for terminals that keep F1 or F10
-// for themselves (Alt with the digit sends the same two bytes at once). Escape sequences the
-// terminal library did not know are parsed here (cursor and function keys of many terminals, and
-// the key events of the kitty keyboard protocol); unknown ones are swallowed, never typed.
+// for themselves (Alt with the digit sends the same two bytes at once). Every escape sequence is
+// parsed here (cursor and function keys of xterm, VT220, rxvt and the Linux console, and the key
+// events of the kitty keyboard protocol); unknown ones are swallowed, never typed.
 // Characters beyond ASCII give their code page 437 code, or nothing when the PC had none. Text
 // between the bracketed paste marks comes out marked as pasted, Escape and digits as themselves.
+// Strings a terminal sends as answers (OSC, DCS, APC, PM and SOS, up to BEL or ST) are never keys.
+// The decoder keeps only what it decoded since the last TakeKeys, so a caller that takes the keys
+// after every read bounds what it holds by the size of one read.
 struct DecodedKey {
   KeyToken token;
   bool pasted = false;
@@ -36,11 +41,16 @@ class KeyDecoder {
   // The bytes of one sequence arrive together; a person's Escape and '[' never do.
   static constexpr std::chrono::milliseconds kSequenceGap{100};
   static constexpr std::size_t kMaxSequenceLength = 64;
+  // The most bytes one key sends (a kitty protocol event with all its fields).
+  static constexpr std::size_t kOneKeysBytes = 16;
 
-  // One character as the terminal library delivered it (a Unicode code point).
+  // Bytes as the terminal sent them, in UTF-8.
+  void FeedBytes(std::string_view bytes, Time now);
+  // One character (a Unicode code point).
   void Feed(char32_t c, Time now);
-  // A key the terminal library recognised by itself, already as a token.
-  void FeedKey(const KeyToken& key, Time now);
+  // The terminal had nothing more to read at this time. A paste whose end mark was lost ends
+  // when a key's few bytes come after such a quiet spell: a terminal writes a paste on and on.
+  void NothingMore(Time now);
   // Lets time pass: an Escape whose window has closed is delivered alone.
   void Advance(Time now);
   // When Advance next has something to do, if ever.
@@ -48,6 +58,9 @@ class KeyDecoder {
 
   // The tokens decoded so far, oldest first; taking them empties the list.
   std::vector<DecodedKey> TakeKeys();
+  // The same into `keys` (emptied first), whose room the decoder keeps for the next ones: a
+  // flood taken piece by piece then costs no allocation.
+  void TakeKeysInto(std::vector<DecodedKey>& keys);
 
   // The modifier keys held and the lock states, as PC shift bits, from kitty protocol events.
   std::uint16_t KittyShiftBits() const { return held_bits_ | lock_bits_; }
@@ -58,10 +71,21 @@ class KeyDecoder {
   bool TakeDeviceAttributesReply();
 
  private:
-  enum class State { kGround, kEscapeByte, kControlSequence, kSs3, kLinuxFunctionKey };
+  enum class State {
+    kGround,
+    kEscapeByte,
+    kControlSequence,
+    kSs3,
+    kLinuxFunctionKey,
+    kString,        // an answer string, swallowed up to its end
+    kStringEscape,  // an Escape inside it: ST when a backslash follows
+  };
 
   void Ground(char32_t c, Time now);
   void InSequence(char32_t c, Time now);
+  void AfterEscapeByte(char32_t c, Time now);
+  void InString(char32_t c, Time now);
+  bool InAnySequence() const;
   void EscapeByteWasAKey();
   void Apply(const SequenceMeaning& meaning, Time now);
 
@@ -73,6 +97,7 @@ class KeyDecoder {
   State state_ = State::kGround;
   Time escape_byte_at_{};
   Time sequence_started_{};
+  Time string_heard_at_{};
   std::string parameters_;
   bool sequence_too_long_ = false;
 
@@ -80,6 +105,8 @@ class KeyDecoder {
   std::vector<DecodedKey> keys_;
   bool in_paste_ = false;
   Time paste_heard_at_{};
+  std::optional<Time> quiet_since_;
+  Utf8Reader utf8_;
 
   std::uint16_t held_bits_ = 0;
   std::uint16_t lock_bits_ = 0;

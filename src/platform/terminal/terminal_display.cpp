@@ -42,6 +42,11 @@ void TerminalDisplay::RepaintTerminal() {
 }
 
 void TerminalDisplay::ShowNotice(const std::string& text, Time until) {
+  // Said again while it shows: it only stays longer.
+  if (text == notice_) {
+    notice_until_ = until;
+    return;
+  }
   notice_ = text;
   notice_until_ = until;
   // A lost sound device often leaves its library's complaints on the terminal just before the

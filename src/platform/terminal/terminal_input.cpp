@@ -1,53 +1,86 @@
 #include "platform/terminal/terminal_input.h"
 
 #include <poll.h>
-#include <time.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
 
-#include "platform/terminal/curses_keys.h"
 #include "platform/posix/termination.h"
 
 namespace veka {
 
-bool TerminalInput::Drain(KeyDecoder& decoder, KeyDecoder::Time now) {
-  bool resized = false;
-  for (;;) {
-    wint_t c = 0;
-    const int kind = wget_wch(stdscr, &c);
-    if (kind == ERR) return resized;
-    if (kind == KEY_CODE_YES) {
-      if (c == KEY_RESIZE) {
-        resized = true;
-        continue;
-      }
-      const KeyToken key = TokenForCursesKey(static_cast<int>(c));
-      if (!key.empty()) decoder.FeedKey(key, now);
-      continue;
-    }
-    decoder.Feed(static_cast<char32_t>(c), now);
+namespace {
+
+// A resize is seen within this time; looking at every key poll would cost a system call each.
+constexpr std::chrono::milliseconds kSizeLookInterval{50};
+
+// Without this, a closed terminal would make every poll return at once: a busy loop.
+bool TerminalHasGone(short revents) { return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0; }
+
+}  // namespace
+
+bool TerminalInput::ReadPiece(KeyDecoder& decoder, Time now) {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&terminal, 1, 0) <= 0 || (terminal.revents & POLLIN) == 0) {
+    if (TerminalHasGone(terminal.revents)) RequestTermination(SIGHUP);
+    decoder.NothingMore(now);
+    return false;
   }
+  // The terminal is in raw mode with a minimum of one byte: a read that poll said is ready
+  // returns at once with what is there, never more than asked.
+  std::array<char, kPieceBytes> piece;
+  const ssize_t got = ::read(STDIN_FILENO, piece.data(), piece.size());
+  if (got <= 0) {
+    if (got == 0) RequestTermination(SIGHUP);
+    decoder.NothingMore(now);
+    return false;
+  }
+  // A terminal hands over a few kilobytes per read however much waits, so a short read does not
+  // mean the terminal is empty: only the next poll can tell.
+  decoder.FeedBytes(std::string_view(piece.data(), static_cast<std::size_t>(got)), now);
+  return true;
 }
 
-void TerminalInput::Wait(KeyDecoder::Time now, KeyDecoder::Time until) {
+bool TerminalInput::HasInput() {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&terminal, 1, 0) > 0 && (terminal.revents & POLLIN) != 0;
+}
+
+void TerminalInput::TakeOver() { typeahead(-1); }
+
+bool TerminalInput::TakeResize(Time now) {
+  if (now - size_looked_at_ < kSizeLookInterval) return false;
+  size_looked_at_ = now;
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  if (size.ws_row == LINES && size.ws_col == COLS) return false;
+  resizeterm(size.ws_row, size.ws_col);
+  return true;
+}
+
+void TerminalInput::Wait(Time now, Time until) {
   pollfd terminal{STDIN_FILENO, POLLIN, 0};
   timespec timeout{};
   const timespec* limit = nullptr;
-  if (until != KeyDecoder::Time::max()) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(until - now, KeyDecoder::Time::duration::zero()));
+  if (until != Time::max()) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(until - now, Time::duration::zero()));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     timeout.tv_sec = static_cast<time_t>(seconds.count());
     timeout.tv_nsec = static_cast<long>((left - seconds).count());
     limit = &timeout;
   }
-  if (::ppoll(&terminal, 1, limit, nullptr) <= 0) return;
-  // Without this, a closed terminal would make every poll return at once: a busy loop.
-  if ((terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) RequestTermination(SIGHUP);
+  const int ready = ::ppoll(&terminal, 1, limit, nullptr);
+  if (ready < 0) size_looked_at_ = Time{};
+  if (ready <= 0) return;
+  if (TerminalHasGone(terminal.revents)) RequestTermination(SIGHUP);
 }
 
 }  // namespace veka

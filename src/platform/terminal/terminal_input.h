@@ -1,20 +1,40 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 #include "platform/terminal/key_decoder.h"
 
 namespace veka {
 
-// Reads what the terminal sent, through the terminal library, without ever waiting for it.
+// Reads what the terminal sent straight from its descriptor, a piece at a time and never waiting
+// for it, and notices when the terminal's size changed.
 class TerminalInput {
  public:
-  // Everything waiting, into the decoder. True when the terminal's size changed.
-  static bool Drain(KeyDecoder& decoder, KeyDecoder::Time now);
+  using Time = KeyDecoder::Time;
+
+  // The most one read takes. A paste of many megabytes is read piece by piece between the
+  // program's other work, so the screen and the sound never wait for the end of it, and what the
+  // decoder holds between two takes stays within this many keys.
+  static constexpr std::size_t kPieceBytes = 16384;
+
+  // One piece of what waits, into the decoder. True when it read something, so more may wait;
+  // when the terminal had nothing more, the decoder is told so.
+  bool ReadPiece(KeyDecoder& decoder, Time now);
+  // Once the terminal library has started: it must never look at the descriptor itself, or it
+  // would break off drawing whenever input waits, and a flowing paste would freeze the screen.
+  static void TakeOver();
+  // Whether the terminal has sent something not read yet.
+  static bool HasInput();
+  // True once after the terminal's size changed (looked at now and then, not at every call).
+  bool TakeResize(Time now);
   // Sleeps until the terminal has something to read or `until` has come (never, for the time
   // point's max); a signal ends it early. A terminal that has gone away (its window closed)
-  // counts as a hang-up signal.
-  static void Wait(KeyDecoder::Time now, KeyDecoder::Time until);
+  // counts as a hang-up signal. After a signal (a resize is one) the size is looked at next time.
+  void Wait(Time now, Time until);
+
+ private:
+  Time size_looked_at_{};
 };
 
 }  // namespace veka

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/cp437.h"
-#include "core/key_queue.h"
+#include "core/keyboard_buffer.h"
 #include "platform/sound/feed/audio_output.h"
 #include "platform/sound/portaudio/open_output.h"
 #include "platform/terminal/console_shift.h"
@@ -38,6 +38,9 @@ using std::chrono::milliseconds;
 constexpr std::chrono::seconds kNoticeTime{6};
 constexpr milliseconds kKittyAnswerWait{500};
 constexpr milliseconds kDelaySlice{50};
+
+constexpr char kKeysDropped[] =
+    "That was more than the keyboard buffer keeps (65536 keys): the rest of it was dropped.";
 
 // Ask for the kitty keyboard flags, then for the device attributes every terminal answers: the
 // first answer arrives only from a terminal that speaks the protocol.
@@ -89,8 +92,12 @@ class CursesMachine final : public TerminalMachine {
   void ServiceSignals();
   void Suspend();
   // Reads what the terminal sent; keys that come while the program waits for them are all kept.
+  // Then takes the sound's notice, if it has one.
   void Pump(bool waiting_for_keys);
+  // The reading alone, which the sound's own waits call: it never calls back into the sound.
+  void ReadKeyboard(bool waiting_for_keys);
   void Accept(const KeyToken& key, KeyArrival arrival);
+  void SayDroppedKeys(Clock::time_point now);
   void TakeAudioNotice(Clock::time_point now);
   // When something needs the machine's attention while it waits: an Escape to deliver, a notice
   // to take away. Max when nothing does.
@@ -104,12 +111,13 @@ class CursesMachine final : public TerminalMachine {
   std::unique_ptr<TerminalSession> session_;
   std::optional<TerminalDisplay> display_;
   KeyDecoder decoder_;
-  KeyQueue queue_;
+  // What the decoder gave at the last look; kept for its room.
+  std::vector<DecodedKey> decoded_;
+  TerminalInput input_;
+  KeyboardBuffer keyboard_;
   std::uint64_t salt_ = DrawRunSalt();
   std::unique_ptr<ShiftSource> shift_source_;
   bool kitty_flags_pushed_ = false;
-  // The PC's Insert toggle, switched by the Insert key like the BIOS did.
-  std::uint16_t insert_bit_ = 0;
   std::vector<std::string> notices_;
   // Destroyed first: the sound stops before the terminal is given back.
   std::unique_ptr<AudioOutput> audio_;
@@ -119,6 +127,7 @@ std::unique_ptr<CursesMachine> CursesMachine::Open(std::string& why_not) {
   std::unique_ptr<CursesMachine> machine(new CursesMachine());
   machine->session_ = TerminalSession::Open(why_not);
   if (machine->session_ == nullptr) return nullptr;
+  TerminalInput::TakeOver();
   machine->display_.emplace(machine->session_->depth());
   machine->display_->Present(TextScreen());
   // Threads the sound library starts inherit a mask that keeps our signals away from them, so
@@ -126,7 +135,15 @@ std::unique_ptr<CursesMachine> CursesMachine::Open(std::string& why_not) {
   const sigset_t caught = SignalHandlers::Caught();
   sigset_t before;
   ::pthread_sigmask(SIG_BLOCK, &caught, &before);
-  machine->audio_ = OpenSoundOutput(&ThrowIfTerminationRequested);
+  // The sound's waits read the keyboard too, so a flood is read while a tone plays (each look
+  // within kMostReadingPerLook). Only when the terminal has sent something: a look at an empty
+  // keyboard at every slice of the wait was seen to move tone ends by 3 samples in a parade
+  // without pauses, where they otherwise keep within one.
+  CursesMachine* self = machine.get();
+  machine->audio_ = OpenSoundOutput([self] {
+    ThrowIfTerminationRequested();
+    if (TerminalInput::HasInput()) self->ReadKeyboard(false);
+  });
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   machine->TakeAudioNotice(Clock::now());
   return machine;
@@ -153,13 +170,26 @@ void CursesMachine::Suspend() {
 }
 
 void CursesMachine::Pump(bool waiting_for_keys) {
-  const Clock::time_point now = Clock::now();
-  if (TerminalInput::Drain(decoder_, now)) display_->RedrawAll();
-  decoder_.Advance(now);
-  for (const DecodedKey& key : decoder_.TakeKeys()) {
-    Accept(key.token, ArrivalOf(key.pasted, waiting_for_keys));
+  ReadKeyboard(waiting_for_keys);
+  TakeAudioNotice(Clock::now());
+}
+
+void CursesMachine::ReadKeyboard(bool waiting_for_keys) {
+  const Clock::time_point start = Clock::now();
+  Clock::time_point now = start;
+  for (;;) {
+    const bool more = input_.ReadPiece(decoder_, now);
+    decoder_.Advance(now);
+    decoder_.TakeKeysInto(decoded_);
+    for (const DecodedKey& key : decoded_) {
+      Accept(key.token, ArrivalOf(key.pasted, waiting_for_keys));
+    }
+    if (!more) break;
+    now = Clock::now();
+    if (now - start >= kMostReadingPerLook) break;
   }
-  TakeAudioNotice(now);
+  if (input_.TakeResize(now)) display_->RedrawAll();
+  SayDroppedKeys(now);
   display_->Tick(now);
 }
 
@@ -174,8 +204,12 @@ void CursesMachine::Accept(const KeyToken& key, KeyArrival arrival) {
       return;
     }
   }
-  if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
-  queue_.Push(key, arrival);
+  keyboard_.Push(key, arrival);
+}
+
+void CursesMachine::SayDroppedKeys(Clock::time_point now) {
+  if (keyboard_.TakeDropped() == 0) return;
+  display_->ShowNotice(kKeysDropped, now + kNoticeTime);
 }
 
 void CursesMachine::TakeAudioNotice(Clock::time_point now) {
@@ -197,7 +231,7 @@ Clock::time_point CursesMachine::NextChore() const {
 KeyToken CursesMachine::PollKey() {
   ServiceSignals();
   Pump(false);
-  return queue_.Pop();
+  return keyboard_.Pop();
 }
 
 void CursesMachine::WaitForInput(double at_most_ticks) {
@@ -209,12 +243,12 @@ void CursesMachine::WaitForInput(double at_most_ticks) {
           ? Clock::time_point::max()
           : start + std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double>(std::max(0.0, at_most_ticks) / kTicksPerSecond));
-  while (queue_.empty()) {
+  while (keyboard_.empty()) {
     const Clock::time_point now = Clock::now();
     if (now >= give_up) return;
     // Every read empties the terminal library's own buffer, so waiting on the descriptor
     // misses nothing; a signal ends the wait early and is seen at once.
-    TerminalInput::Wait(now, std::min(give_up, NextChore()));
+    input_.Wait(now, std::min(give_up, NextChore()));
     ServiceSignals();
     Pump(true);
   }
@@ -237,6 +271,7 @@ void CursesMachine::Delay(std::chrono::microseconds duration) {
                          static_cast<long>(std::chrono::nanoseconds(slice - seconds).count())};
     ::nanosleep(&pause, nullptr);  // a signal ends it early and is seen below
     ServiceSignals();
+    Pump(false);
   }
 }
 
@@ -263,7 +298,7 @@ bool CursesMachine::TerminalSpeaksKitty() {
     if (decoder_.TakeDeviceAttributesReply()) return kitty;
     const Clock::time_point now = Clock::now();
     if (now >= give_up) return kitty;
-    TerminalInput::Wait(now, std::min(give_up, NextChore()));
+    input_.Wait(now, std::min(give_up, NextChore()));
     ThrowIfTerminationRequested();
   }
 }
@@ -309,7 +344,7 @@ Result<std::unique_ptr<ByteSource>> CursesMachine::OpenForReading(const std::str
 
 std::uint16_t CursesMachine::ShiftState() {
   Pump(false);
-  std::uint16_t bits = insert_bit_;
+  std::uint16_t bits = keyboard_.InsertBit();
   if (shift_source_ != nullptr) {
     bits |= shift_source_->Read();
   } else if (kitty_flags_pushed_) {

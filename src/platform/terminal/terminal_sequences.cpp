@@ -276,6 +276,7 @@ SequenceMeaning InterpretControlSequence(std::string_view parameters, char final
   // A cursor key carries no number or the 1 that only makes room for the modifiers.
   const int first = FieldAt(fields, 0, 0, 1);
   if (first != 1) return {};
+  if (final_byte == 'Z') return Pressed(KeyToken::Extended(kBackTabKey), fields);  // Shift+Tab
   return CursorKey(final_byte, fields);
 }
 

@@ -43,28 +43,25 @@ void WebMachine::Present(const TextScreen& screen) {
 
 void WebMachine::Pump(bool waiting_for_keys) {
   std::array<page::KeyRecord, kRecordsPerTake> records;
+  const double give_up = emscripten_get_now() + static_cast<double>(kMostReadingPerLook.count());
   for (;;) {
     const int taken = page::TakeKeys(records.data(), kRecordsPerTake);
     for (int i = 0; i < taken; ++i) {
-      const KeyToken key = TokenOfPageKey(records[static_cast<std::size_t>(i)]);
-      if (key.empty()) continue;
-      if (key == KeyToken::Extended(kInsertKey)) insert_bit_ ^= kInsertBit;
-      // Keys typed one by one while the program is busy fill the PC's buffer and the rest are
-      // lost; a paste, or keys that come while the program waits for them, are all kept.
-      queue_.Push(key, ArrivalOf(records[static_cast<std::size_t>(i)].pasted != 0, waiting_for_keys));
+      const page::KeyRecord& record = records[static_cast<std::size_t>(i)];
+      keyboard_.Push(TokenOfPageKey(record), ArrivalOf(record.pasted != 0, waiting_for_keys));
     }
-    if (taken < kRecordsPerTake) return;
+    if (taken < kRecordsPerTake || emscripten_get_now() >= give_up) return;
   }
 }
 
 KeyToken WebMachine::PollKey() {
   Pump(false);
-  return queue_.Pop();
+  return keyboard_.Pop();
 }
 
 void WebMachine::WaitForInput(double at_most_ticks) {
   Pump(true);
-  if (!queue_.empty()) return;
+  if (!keyboard_.empty()) return;
   // Not positive (NaN too) is no time at all.
   const double ticks = at_most_ticks > 0 ? at_most_ticks : 0;
   const bool limited = !WaitsOnlyForAKey(ticks);
@@ -75,7 +72,7 @@ void WebMachine::WaitForInput(double at_most_ticks) {
     // The page settles this wait at its next key record or at the time given, never before.
     page::WaitForKey(limited ? give_up - now : -1);
     Pump(true);
-    if (!queue_.empty()) return;
+    if (!keyboard_.empty()) return;
   }
 }
 
@@ -114,7 +111,9 @@ Result<std::unique_ptr<ByteSource>> WebMachine::OpenForReading(const std::string
 }
 
 std::uint16_t WebMachine::ShiftState() {
-  return static_cast<std::uint16_t>(page::ShiftBits() | insert_bit_);
+  // An Insert key the page has seen switches the bit before it is told.
+  Pump(false);
+  return static_cast<std::uint16_t>(page::ShiftBits() | keyboard_.InsertBit());
 }
 
 }  // namespace veka

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/key_queue.h"
+#include "core/keyboard_buffer.h"
 #include "core/machine.h"
 #include "platform/web/page_bridge.h"
 
@@ -33,13 +33,11 @@ class WebMachine final : public Machine {
   std::uint64_t RunSalt() override { return salt_; }
 
  private:
-  // Takes the page's key events into the keyboard buffer; those that came while the program
-  // waited for keys are all kept.
+  // Takes the page's key events into the keyboard buffer, within kMostReadingPerLook; those that
+  // came while the program waited for keys are all kept.
   void Pump(bool waiting_for_keys);
 
-  KeyQueue queue_;
-  // The PC's Insert toggle, switched by the Insert key like the BIOS did.
-  std::uint16_t insert_bit_ = 0;
+  KeyboardBuffer keyboard_;
   std::uint64_t salt_;
   std::array<std::uint8_t, page::kVideoBytes> video_{};
 };

@@ -128,14 +128,30 @@ const DecoderCase kSequences[] = {
     {"F1..F4 of rxvt", {{0, U"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"}}, 0, "F1 F2 F3 F4"},
     {"the Linux console's F1..F5", {{0, U"\x1b[[A\x1b[[B\x1b[[E"}}, 0, "F1 F2 F5"},
     {"keypad digits in application mode type digits", {{0, U"\x1bOp\x1bOq\x1bOy\x1bOM"}}, 0, "0 1 9 ^M"},
-    {"unknown sequences are swallowed, never typed", {{0, U"\x1b[99x\x1b[>1;2m\x1bOZ\x1b[25~" U"a"}}, 0, "a"},
+    {"unknown sequences are swallowed, never typed", {{0, U"\x1b[99x\x1b[>1;2m\x1bOZ\x1b[25~\x1b[5z" U"a"}}, 0, "a"},
     {"a terminal's answer is no key", {{0, U"\x1b[?62;22c\x1b[?15u" U"b"}}, 0, "b"},
     {"Escape and [ typed by a person are two keys", {{0, U"\x1b"}, {150, U"["}}, 150, "Esc ["},
     {"a sequence cut off is dropped and typing goes on", {{0, U"\x1b[12"}, {1500, U"a"}}, 1500, "a"},
     {"a control character breaks a sequence off and counts", {{0, U"\x1b[1\r"}}, 0, "^M"},
     {"an endless sequence is swallowed whole", {{0, U"\x1b[" + std::u32string(500, U'1') + U"~z"}}, 0, "z"},
+    {"Shift+Tab", {{0, U"\x1b[Z"}}, 0, "<0 15>"},
 };
 INSTANTIATE_TEST_SUITE_P(Sequences, DecoderTable, ::testing::ValuesIn(kSequences));
+
+// What a terminal answers to a query: never keys, however it is ended.
+const DecoderCase kAnswerStrings[] = {
+    {"a colour answer ended by BEL", {{0, U"\x1b]4;1;?\x07" U"a"}}, 0, "a"},
+    {"a colour answer ended by ST", {{0, U"\x1b]11;rgb:0000/0000/0000\x1b\\" U"b"}}, 0, "b"},
+    {"DCS, APC and PM strings", {{0, U"\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1b^note\x1b\\" U"c"}}, 0, "c"},
+    {"the 8-bit ST and SOS", {{0, U"\x1bXstart\u009c" U"d"}}, 0, "d"},
+    {"an Escape inside that is no ST begins a key", {{0, U"\x1b]0;title\x1b[A"}}, 0, "Up"},
+    {"a string whose end was lost is over when the terminal pauses",
+     {{0, U"\x1b]11;rgb:00"}, {150, U"e"}}, 150, "e"},
+    {"a string that never pauses is over after the window", {{0, U"\x1b]11;"}, {90, U"xx"}, {180, U"yy"},
+     {270, U"zz"}, {360, U"zz"}, {450, U"zz"}, {540, U"zz"}, {630, U"zz"}, {720, U"zz"}, {810, U"zz"},
+     {900, U"zz"}, {990, U"zz"}, {1080, U"f"}}, 1080, "f"},
+};
+INSTANTIATE_TEST_SUITE_P(AnswerStrings, DecoderTable, ::testing::ValuesIn(kAnswerStrings));
 
 // Pasted keys are shown with a leading '+'.
 const DecoderCase kPastes[] = {
@@ -166,13 +182,49 @@ const DecoderCase kKittyKeys[] = {
 };
 INSTANTIATE_TEST_SUITE_P(KittyKeys, DecoderTable, ::testing::ValuesIn(kKittyKeys));
 
-TEST(KeyDecoder, KeysTheTerminalLibraryKnewPassThroughAfterAPendingEscape) {
-  KeyDecoder decoder;
-  decoder.Feed(0x1b, At(0));
-  decoder.FeedKey(KeyToken::FunctionKey(2), At(10));  // Alt+F2 as the library saw it
-  decoder.FeedKey(KeyToken::Extended(kDownArrow), At(20));
-  EXPECT_EQ(Describe(decoder.TakeKeys()), "Esc F2 Down");
-  EXPECT_TRUE(decoder.TakeKeys().empty());
+// Bytes as they come from the terminal, each burst read whole, the terminal then found empty.
+struct ByteBurst {
+  int at_ms;
+  std::string bytes;
+};
+
+struct ByteCase {
+  const char* what;
+  std::vector<ByteBurst> bursts;
+  const char* expected;
+};
+
+TEST(KeyDecoder, BytesOfTheTerminal) {
+  const ByteCase cases[] = {
+      {"a byte that is never UTF-8 costs only itself", {{0, "\xff" "paris"}}, "p a r i s"},
+      {"an overlong NUL costs only its own bytes", {{0, "\xc0\x80" "cq"}}, "c q"},
+      {"a surrogate costs only its own bytes", {{0, "\xed\xa0\x80" "de"}}, "d e"},
+      {"a lone continuation byte", {{0, "\x80\xbf" "k"}}, "k"},
+      {"a character broken off by a letter keeps the letter", {{0, "\xc3" "a"}}, "a"},
+      {"beyond U+10FFFF", {{0, "\xf4\x90\x80\x80" "b"}}, "b"},
+      {"a character split between two reads", {{0, "\xc3"}, {5, "\xa9"}}, "<130>"},
+      {"code page 437 letters and one the PC had not", {{0, "\xc3\xa0\xc2\xa3\xf0\x9f\x98\x80" "x"}},
+       "<133> <156> x"},
+      {"a paste that flows on stays a paste", {{0, "\x1b[200~a"}, {50, "b"}, {100, "c\x1b[201~d"}},
+       "+a +b +c d"},
+      {"a paste whose end mark was lost ends when the terminal has paused",
+       {{0, "\x1b[200~ab"}, {300, "c"}, {600, "d"}}, "+a +b c d"},
+      {"a paste that paused and goes on in a long piece stays a paste",
+       {{0, "\x1b[200~ab"}, {300, "cdefghijklmnopqrstuvwxyz\x1b[201~"}, {600, "1"}},
+       "+a +b +c +d +e +f +g +h +i +j +k +l +m +n +o +p +q +r +s +t +u +v +w +x +y +z 1"},
+      {"bad bytes inside a paste and its end mark cost only themselves",
+       {{0, "\x1b[200~a\xff" "b\x1b[20\xc0" "1~c"}}, "+a +b c"},
+  };
+  for (const ByteCase& c : cases) {
+    KeyDecoder decoder;
+    for (const ByteBurst& burst : c.bursts) {
+      decoder.Advance(At(burst.at_ms));
+      decoder.FeedBytes(burst.bytes, At(burst.at_ms));
+      decoder.Advance(At(burst.at_ms));
+      decoder.NothingMore(At(burst.at_ms));
+    }
+    EXPECT_EQ(Describe(decoder.TakeKeys()), c.expected) << c.what;
+  }
 }
 
 TEST(KeyDecoder, DeadlineFollowsTheEscapeWindowAndIsEmptyWhenIdle) {

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/tone_rules.h"
 #include "platform/web/web_machine.h"
 #include "support/machine_contract.h"
@@ -17,9 +19,33 @@ constexpr double kToleranceTicks = 0.8;
 
 double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; }
 
+// Key records into the page's keyboard after the time given, as its key events and pastes make
+// them: [kind, value, modifiers, pasted], F1 a function key, Insert a cursor key.
+EM_JS(void, SendPageKeys, (const char* keys, int pasted, double after_ms), {
+  const text = UTF8ToString(keys);
+  setTimeout(() => {
+    for (const c of text) {
+      if (c === '!') window.contractKeyboard.push([2, 1, 0, pasted]);
+      else if (c === '#') window.contractKeyboard.push([3, 82, 0, pasted]);
+      else window.contractKeyboard.push([1, c.codePointAt(0), 0, pasted]);
+    }
+  }, after_ms);
+});
+
 TEST(WebMachineContract, TheWebMachineKeepsIt) {
   veka::WebMachine machine;
-  veka::testing::ExpectTheMachineContract({machine, NowTicks, kToleranceTicks});
+  veka::testing::ContractSubject subject{machine, NowTicks, kToleranceTicks, {}, {}, {}, {}};
+  subject.send_keys = [](const std::string& keys, bool pasted, double after_ticks) {
+    SendPageKeys(keys.c_str(), pasted ? 1 : 0, after_ticks / veka::kTicksPerSecond * 1000);
+  };
+  // What this page cannot hear: it captures nothing of what the sound module played. The sound
+  // suite measures both in the captured samples (the parade with the pause at 0, Tone's return
+  // against the first heard sample).
+  subject.known_gaps["a cut lands on the timeline"] =
+      "no capture here; the sound suite measures cuts in the captured samples";
+  subject.known_gaps["a tone returns when it is heard"] =
+      "no capture here; the sound suite checks Tone's return against the captured samples";
+  veka::testing::ExpectTheMachineContract(subject);
 }
 
 }  // namespace

@@ -12,8 +12,11 @@ window.runContract = async () => {
   const audio = await VekaAudio.open();
   const view = new ScreenView({ canvas: $('canvas'), mirror: $('mirror'), surround: $('surround') });
   const lines = [];
+  // The contract sends its keys here, as the page's key events would.
+  const keyboard = new Keyboard();
+  window.contractKeyboard = keyboard;
   const module = await createContract({
-    vekaPage: machineBridge({ view, keyboard: new Keyboard(), shelf: new FileShelf(), audio: () => audio }),
+    vekaPage: machineBridge({ view, keyboard, shelf: new FileShelf(), audio: () => audio }),
     print: (text) => lines.push(text),
     printErr: (text) => lines.push(text),
   });

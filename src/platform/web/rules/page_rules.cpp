@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/key_queue.h"
+#include "core/keyboard_buffer.h"
 #include "core/key_token.h"
 #include "core/machine.h"
 #include "core/pc_keys.h"
@@ -51,8 +51,8 @@ constexpr Named kConstants[] = {
     {"kEscape", veka::kEscape},
     {"kBackTabScanCode", veka::kBackTabKey},
     {"kEscapeDigitWindowMs", veka::kEscapeDigitWindow.count()},
-    {"kKeptKeys", static_cast<long long>(veka::KeyQueue::kKeptCapacity)},
-    {"kTypedKeys", static_cast<long long>(veka::KeyQueue::kCapacity)},
+    {"kKeptKeys", static_cast<long long>(veka::KeyboardBuffer::kKeptCapacity)},
+    {"kTypedKeys", static_cast<long long>(veka::KeyboardBuffer::kTypedCapacity)},
     // The record the page hands the web machine (page_keys.h).
     {"kRecordCharacter", veka::kPageCharacter},
     {"kRecordFunctionKey", veka::kPageFunctionKey},
