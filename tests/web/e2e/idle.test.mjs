@@ -2,9 +2,9 @@
 // in the same browser over the same ten seconds: how often each page's script is woken (timers,
 // animation frames, messages) and, in Chromium, how much of the renderer's main thread each costs.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { isChromium, launchBrowser, openPage, serveSite, startToMainMenu } from '../lib/harness.mjs';
+import { isChromium, openPage, shareBrowser, startToMainMenu } from '../lib/harness.mjs';
 
 const kSeconds = 10;
 const figure = (name, value) => console.log(`figure: ${name}: ${value}`);
@@ -40,18 +40,7 @@ const kClockPage = `<!DOCTYPE html><title>clock</title><p id="clock"></p><script
   setInterval(show, 1000);
 </script>`;
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = shareBrowser();
 
 async function taskSeconds(session) {
   if (session === null) return 0;
@@ -77,7 +66,7 @@ async function measure(page) {
 }
 
 test('the main menu wakes and costs no more than a 1 Hz clock page', async () => {
-  const { page: veka } = await openPage(browser, site.url);
+  const { page: veka } = await openPage(shared.browser, shared.site.url);
   await veka.addInitScript(countWakes);
   await veka.reload();
   await startToMainMenu(veka);
@@ -86,7 +75,7 @@ test('the main menu wakes and costs no more than a 1 Hz clock page', async () =>
   const menu = await measure(veka);
   await veka.context().close();
   // One after the other, each page alone in front: a browser slows the timers of a page behind.
-  const { page: clock } = await openPage(browser, 'about:blank');
+  const { page: clock } = await openPage(shared.browser, 'about:blank');
   await clock.setContent(kClockPage);
   const plain = await measure(clock);
   figure(`wakes in ${kSeconds} s: main menu, clock page`,

@@ -2,10 +2,10 @@
 // bounded, the drop is said, the program keeps sending, and F1 ends keyboard sending within one
 // symbol.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  launchBrowser, openPage, serveSite, startToMainMenu, waitForScreenText, waitForText,
+  isChromium, openPage, shareBrowser, startToMainMenu, waitForScreenText, waitForText,
 } from '../lib/harness.mjs';
 import { kTickSeconds } from '../lib/sound.mjs';
 
@@ -13,30 +13,21 @@ const figure = (name, value) => console.log(`figure: ${name}: ${value}`);
 const kPasteBytes = Number(process.env.VEKA_PASTE_MB ?? 10) * (1 << 20);
 const kMiB = 1 << 20;
 
-let site;
-let browser;
+const shared = shareBrowser();
 
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
-// Bytes the page holds: its script heap after a collection, and the program's memory.
+// Bytes the page holds: the program's memory, and its script heap after a collection where the
+// browser's protocol tells it (Chromium's only; 0 elsewhere).
 async function memoryOf(page, cdp) {
+  const wasm = await page.evaluate(() => window.vekaPage.module.HEAPU8.length);
+  if (cdp === null) return { script: 0, wasm };
   await cdp.send('HeapProfiler.collectGarbage');
   const { usedSize } = await cdp.send('Runtime.getHeapUsage');
-  const wasm = await page.evaluate(() => window.vekaPage.module.HEAPU8.length);
   return { script: usedSize, wasm };
 }
 
 test('a 10 MB paste in keyboard sending keeps the page responsive, its memory bounded, and F1 at hand', async () => {
-  const { page, problems } = await openPage(browser, site.url);
-  const cdp = await page.context().newCDPSession(page);
+  const { page, problems } = await openPage(shared.browser, shared.site.url);
+  const cdp = isChromium ? await page.context().newCDPSession(page) : null;
   await startToMainMenu(page);
   await page.keyboard.press('4');
   await waitForScreenText(page, 'Advanced Training Menu');
@@ -58,7 +49,10 @@ test('a 10 MB paste in keyboard sending keeps the page responsive, its memory bo
     const data = new DataTransfer();
     data.setData('text/plain', 'PARIS '.repeat(Math.floor(bytes / 6)));
     const began = performance.now();
-    window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    // Set by hand: Firefox empties the clipboard of a paste event that a script makes.
+    const event = new ClipboardEvent('paste', { bubbles: true });
+    Object.defineProperty(event, 'clipboardData', { value: data });
+    window.dispatchEvent(event);
     const pasteMs = performance.now() - began;
     await new Promise((resolve) => setTimeout(resolve, 3000));
     clearInterval(watch);

@@ -30,6 +30,16 @@ const kTypes = {
   '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
+// The tests' own probe of the sound module (tests/web/probe): this test server serves it beside
+// the site, under a path of its own, so the site's folder never holds it.
+const kProbePath = '/veka-test-probe/';
+const kProbeFolder = fileURLToPath(new URL('../probe/', import.meta.url));
+
+function fileOf(folder, path) {
+  if (path.startsWith(kProbePath)) return { root: kProbeFolder, file: normalize(join(kProbeFolder, path.slice(kProbePath.length))) };
+  return { root: folder, file: normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path)) };
+}
+
 // Serves the folder as any static host would: files only, nothing computed.
 export async function serveSite(folder = kSiteFolder) {
   if (!existsSync(join(kSiteFolder, 'index.html'))) {
@@ -38,12 +48,12 @@ export async function serveSite(folder = kSiteFolder) {
   let offline = false;
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
+    const { root, file } = fileOf(folder, path);
     if (offline) {
       request.socket.destroy();
       return;
     }
-    if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
+    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
@@ -184,19 +194,27 @@ export async function holdTouch(page, x, y, ms) {
   await session.detach();
 }
 
-// The before and after hooks of a test file whose tests share one page: the site served, the
-// browser started, the page opened with `options` (as openPage takes them) and handed to
-// `setup` with its problems. Gives { site, browser }, filled in before the first test.
-export function sharePage(options, setup) {
+// The before and after hooks of a test file whose tests share one browser: the site served and
+// the browser started. Gives { site, browser }, filled in before the first test.
+export function shareBrowser() {
   const shared = {};
   before(async () => {
     shared.site = await serveSite();
     shared.browser = await launchBrowser();
-    await setup(await openPage(shared.browser, shared.site.url, options));
   });
   after(async () => {
     await shared.browser?.close();
     await shared.site?.close();
+  });
+  return shared;
+}
+
+// The same for a test file whose tests share one page too: the page opened with `options` (as
+// openPage takes them) and handed to `setup` with its problems.
+export function sharePage(options, setup) {
+  const shared = shareBrowser();
+  before(async () => {
+    await setup(await openPage(shared.browser, shared.site.url, options));
   });
   return shared;
 }

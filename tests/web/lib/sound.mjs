@@ -3,23 +3,12 @@
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { basename, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
 export const kTickSeconds = 10 / 182;
 
-// The probe (tests/web/probe) is not in the site: the page gets it from the test, by a route.
-const kProbeFolder = fileURLToPath(new URL('../probe/', import.meta.url));
-const probedPages = new WeakSet();
-
+// The probe (tests/web/probe) is not in the site: the test server serves it beside the site.
 async function probe(page) {
-  if (!probedPages.has(page)) {
-    probedPages.add(page);
-    await page.route('**/veka-test-probe/*', (route) => route.fulfill({
-      path: join(kProbeFolder, basename(new URL(route.request().url()).pathname)),
-      contentType: 'text/javascript',
-    }));
-  }
   await page.evaluate(async () => {
     const { probeAudio } = await import('/veka-test-probe/veka_audio_probe.js');
     window.vekaProbe = await probeAudio(window.vekaPage.audio());
