@@ -2,7 +2,7 @@
 # Builds VEKA and runs every test: the unit tests, the unit tests again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the sound's tests under ThreadSanitizer (the audio callback and
 # the program's thread share the tone queue), the end-to-end tests in a real terminal with real
-# sound, and the browser edition built and tested in headless Chromium.
+# sound, and the browser edition built and tested in headless Chromium and Firefox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -39,5 +39,5 @@ if [ -x tests/e2e/run.sh ]; then
   tests/e2e/run.sh build/veka
 fi
 
-echo "== the browser edition, and its tests in Node and headless Chromium"
+echo "== the browser edition, and its tests in Node, headless Chromium and Firefox"
 tests/web/run.sh build-web
