@@ -12,10 +12,12 @@
 namespace {
 
 // A tone returns when it is heard, as the output's timestamp tells, and a wait ends on its time:
-// a timer's lateness after that (seen: 0.6 ms between two tones, 1.7 ms for a wait). A tone from
-// nothing sounding is heard only after the output's latency, which the context states (42 ms
-// here, 0.77 ticks; seen: 0.54 ticks from request to heard), and the one tolerance must cover it.
-constexpr double kToleranceTicks = 0.8;
+// a timer's lateness after that (seen: 0.6 ms between two tones, 1.7 ms for a wait), and a
+// render of the output (about 10 ms) for a timestamp that has not settled yet.
+constexpr double kToleranceTicks = 0.3;
+
+// The latency the page's audio context states, in ticks: a tone from quiet is heard that late.
+EM_JS(double, StatedLatencyTicks, (), { return window.contractLatencyTicks ?? 0; });
 
 double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; }
 
@@ -35,6 +37,7 @@ EM_JS(void, SendPageKeys, (const char* keys, int pasted, double after_ms), {
 TEST(WebMachineContract, TheWebMachineKeepsIt) {
   veka::WebMachine machine;
   veka::testing::ContractSubject subject{machine, NowTicks, kToleranceTicks, {}, {}, {}, {}};
+  subject.start_latency_ticks = StatedLatencyTicks();
   subject.send_keys = [](const std::string& keys, bool pasted, double after_ticks) {
     SendPageKeys(keys.c_str(), pasted ? 1 : 0, after_ticks / veka::kTicksPerSecond * 1000);
   };

@@ -194,13 +194,15 @@ export async function holdTouch(page, x, y, ms) {
   await session.detach();
 }
 
-// The before and after hooks of a test file whose tests share one browser: the site served and
-// the browser started. Gives { site, browser }, filled in before the first test.
-export function shareBrowser() {
+// The before and after hooks of a test file whose tests share one browser: the site served, the
+// browser started, and then `ready` given them. Gives { site, browser }, filled in before the
+// first test.
+export function shareBrowser(ready = async () => {}) {
   const shared = {};
   before(async () => {
     shared.site = await serveSite();
     shared.browser = await launchBrowser();
+    await ready(shared);
   });
   after(async () => {
     await shared.browser?.close();
@@ -212,9 +214,5 @@ export function shareBrowser() {
 // The same for a test file whose tests share one page too: the page opened with `options` (as
 // openPage takes them) and handed to `setup` with its problems.
 export function sharePage(options, setup) {
-  const shared = shareBrowser();
-  before(async () => {
-    await setup(await openPage(shared.browser, shared.site.url, options));
-  });
-  return shared;
+  return shareBrowser(async ({ site, browser }) => setup(await openPage(browser, site.url, options)));
 }
