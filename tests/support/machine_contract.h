@@ -40,9 +40,6 @@ struct ContractSubject {
   // Rules this machine does not keep yet, each with the reason. The suite names them in its
   // output and checks the rest; a rule named here but kept is reported too, so the list stays true.
   std::map<std::string, std::string> known_gaps;
-  // How long a tone asked for while nothing sounds takes to be heard: the output's latency, which
-  // a tone that returns when it is heard waits for (0 on the virtual machine).
-  double start_latency_ticks = 0;
 };
 
 inline KeyToken ContractKey(char c) {
@@ -118,14 +115,17 @@ inline void ExpectAToneWaitsForTheOneBefore(const ContractSubject& s) {
 }
 
 inline void ExpectACutEndsTheSoundAtOnce(const ContractSubject& s) {
+  // A tone from quiet returns once it is heard, which on a real machine is the output's latency
+  // after it was asked for: the tone after a cut may take as long, and no longer.
+  const double asked = s.now_ticks();
   s.machine.Tone(1000, 40);
   const double started = s.now_ticks();
+  const double latency = started - asked;
   s.machine.Tone(kSilence, 0);
   EXPECT_NEAR(s.now_ticks() - started, 0, s.tolerance_ticks) << "a cut does not wait";
   s.machine.Tone(1000, 1);
-  // It does not wait for the rest of the tone it cut, only for the output's latency.
-  EXPECT_NEAR(s.now_ticks() - started, 0, s.start_latency_ticks + s.tolerance_ticks)
-      << "after a cut the next tone starts at once";
+  EXPECT_NEAR(s.now_ticks() - started, latency, s.tolerance_ticks)
+      << "after a cut the next tone starts at once, as a tone from quiet does";
   s.machine.Tone(kSilence, 0);
 }
 

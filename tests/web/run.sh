@@ -61,22 +61,46 @@ start_pulse() {
 
 cd "$here"
 VEKA_SITE="$build/site" node --test unit/
-# Every browser's suite runs, whatever an earlier one found; the run fails if any of them did.
-failed=()
-for browser in $browsers; do
-  echo "== the browser suite in $browser"
-  pulse_env=()
-  if [ "$browser" = firefox ]; then start_pulse; fi
+
+# The browsers' suites run side by side, each on its own (its tests one at a time), beside the
+# sound module's tests: none shares a browser, a page or a sound server with another, and each
+# suite's timing checks measure against the clock of the audio they capture. Every one runs to its
+# end, whatever another found; the run fails if any of them did.
+run_suite() {
+  local browser=$1 started
   started=$(date +%s)
+  pulse_env=()
+  if [ "$browser" = firefox ]; then start_pulse || return 1; fi
   env "${pulse_env[@]}" VEKA_BROWSER="$browser" VEKA_SITE="$build/site" VEKA_WEB_ARTIFACTS="$build/test-artifacts" \
-    node --test --test-concurrency=1 e2e/ || failed+=("$browser")
-  echo "figure: the browser suite in $browser (s): $(( $(date +%s) - started ))"
+    node --test --test-concurrency=1 e2e/
+  local status=$?
   stop_pulse
-  pulse_pid=
+  echo "figure: the browser suite in $browser (s): $(( $(date +%s) - started ))"
+  return "$status"
+}
+
+pids=()
+names=()
+for browser in $browsers; do
+  ( set +e; trap stop_pulse EXIT; run_suite "$browser" ) >"$build/suite-$browser.log" 2>&1 &
+  pids+=($!)
+  names+=("the browser suite in $browser")
+done
+( bash "$here/audio/run.sh" "$build/audio-tests" ) >"$build/suite-audio.log" 2>&1 &
+pids+=($!)
+names+=("the sound module's tests")
+logs=()
+for browser in $browsers; do logs+=("$build/suite-$browser.log"); done
+logs+=("$build/suite-audio.log")
+
+failed=()
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || failed+=("${names[$i]}")
+  echo "== ${names[$i]}"
+  cat "${logs[$i]}"
 done
 echo "screenshots: $build/test-artifacts"
-bash "$here/audio/run.sh" "$build/audio-tests"
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "tests/web/run.sh: the browser suite failed in: ${failed[*]}" >&2
+  echo "tests/web/run.sh: these failed: ${failed[*]}" >&2
   exit 1
 fi

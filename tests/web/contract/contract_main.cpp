@@ -16,9 +16,6 @@ namespace {
 // render of the output (about 10 ms) for a timestamp that has not settled yet.
 constexpr double kToleranceTicks = 0.3;
 
-// The latency the page's audio context states, in ticks: a tone from quiet is heard that late.
-EM_JS(double, StatedLatencyTicks, (), { return window.contractLatencyTicks ?? 0; });
-
 double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; }
 
 // Key records into the page's keyboard after the time given, as its key events and pastes make
@@ -37,7 +34,6 @@ EM_JS(void, SendPageKeys, (const char* keys, int pasted, double after_ms), {
 TEST(WebMachineContract, TheWebMachineKeepsIt) {
   veka::WebMachine machine;
   veka::testing::ContractSubject subject{machine, NowTicks, kToleranceTicks, {}, {}, {}, {}};
-  subject.start_latency_ticks = StatedLatencyTicks();
   subject.send_keys = [](const std::string& keys, bool pasted, double after_ticks) {
     SendPageKeys(keys.c_str(), pasted ? 1 : 0, after_ticks / veka::kTicksPerSecond * 1000);
   };

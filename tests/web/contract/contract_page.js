@@ -5,15 +5,11 @@ import { Keyboard } from '../site/keyboard.js';
 import { machineBridge } from '../site/machine_bridge.js';
 import { ScreenView } from '../site/screen_view.js';
 import { VekaAudio } from '../site/veka_audio.js';
-import { kTickSecondsDenominator, kTickSecondsNumerator } from '../site/veka_rules.js';
 
 const $ = (id) => document.getElementById(id);
 
 window.runContract = async () => {
   const audio = await VekaAudio.open();
-  const context = audio.context;
-  const latencySeconds = context ? (context.baseLatency || 0) + (context.outputLatency || 0) : 0;
-  window.contractLatencyTicks = (latencySeconds * kTickSecondsDenominator) / kTickSecondsNumerator;
   const view = new ScreenView({ canvas: $('canvas'), mirror: $('mirror'), surround: $('surround') });
   const lines = [];
   // The contract sends its keys here, as the page's key events would.
