@@ -3,7 +3,7 @@
 // where the program runs.
 
 import { execFileSync } from 'node:child_process';
-import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,6 +22,8 @@ export const kSiteFolder = resolve(process.env.VEKA_SITE ?? join(here, '../../..
 // Screenshots: Chromium's in the folder, Firefox's in a folder of their own inside it.
 export const kArtifacts = join(resolve(process.env.VEKA_WEB_ARTIFACTS ?? join(here, '../../../build-web/test-artifacts')),
                                isChromium ? '' : 'firefox');
+// Made here, so any test file may be the first to keep a screenshot.
+mkdirSync(kArtifacts, { recursive: true });
 
 
 const kTypes = {
