@@ -145,8 +145,9 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
          `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ${sorted.at(-1).toFixed(1)}`);
   figure('audio context: base and output latency (ms)', latencyMs.toFixed(1));
   assert.ok(sorted[0] > 0, `delays ${delays.map((d) => d.toFixed(1))}`);
-  // In Firefox a tone after a resume waits out the looks for a settled timestamp and then the
-  // stated latency (seen: 14 to 201 ms from the key): the figure is kept, the bound is Chromium's.
+  // In Firefox a tone after a resume often waits out its looks for a settled timestamp and then
+  // goes by the stated latency (seen: 14 to 95 ms from the key): the figure is kept, the bound is
+  // Chromium's.
   if (isChromium) assert.ok(sorted.at(-1) < latencyMs + 40, `delays ${delays.map((d) => d.toFixed(1))}`);
   assert.deepEqual(problems, []);
 });

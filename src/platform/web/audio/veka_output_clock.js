@@ -6,10 +6,18 @@ import { sleepFor, sleepUntil } from './veka_clock.js';
 
 // Just after a start the output's timestamp was seen up to 20 ms off the mapping it keeps from
 // its third render on: it counts once two of them, from two renders, agree to this much.
-const STAMP_AGREES_MS = 0.5;
+// Chromium's steady stamps agree to a few microseconds. Firefox moves the stamp's context time
+// in blocks of 18.67 ms and gives the moment of the call as its page time (seen: the mapping
+// saw-toothing over 18 ms), so two of its stamps agree only by chance: there a stamp counts once
+// two agree to a few milliseconds, and a tone may be let go that much off its heard start, well
+// inside a tick, rather than after the looks below have run out.
+const BLOCKY_STAMPS = globalThis.navigator?.userAgent?.includes('Firefox') ?? false;
+const STAMP_AGREES_MS = BLOCKY_STAMPS ? 3 : 0.5;
 // The output renders every 10 ms or so; a tone waits at most so many renders for the timestamp.
+// Where stamps settle only by chance, two looks: a tone let go later than a tick after it is heard
+// would leave a gap before the next (the straight key's pieces of a tick each).
 const STAMP_EVERY_MS = 11;
-const STAMP_LOOKS = 8;
+const STAMP_LOOKS = BLOCKY_STAMPS ? 2 : 8;
 
 export class OutputClock {
   // `contextOffset`: the context's frame count minus the synth's.
