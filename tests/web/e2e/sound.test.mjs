@@ -180,8 +180,11 @@ test('with PAUSE 0 the parade keeps every gap at one tick, to within 1/32 tick',
   figure('PAUSE 0: gaps measured in the samples (ticks, least / most)',
          `${Math.min(...gaps).toFixed(4)} / ${Math.max(...gaps).toFixed(4)} of ${gaps.length}`);
   // A cut lands where the program's timeline is: its silence's start plus the program's own time
-  // since (microseconds); the edges are measured to a sample.
-  assert.ok(worst <= 1 / 32, `a gap ${worst.toFixed(4)} ticks off one tick: ${gaps.map((g) => g.toFixed(3)).join(' ')}`);
+  // since, read off the page's clock; the edges are measured to a sample. Firefox gives a page its
+  // clock in whole milliseconds with a jitter, so there the time since may be two of its steps off
+  // (seen: gaps in steps of 1 ms, one of 2 ms).
+  const clockStepTicks = isChromium ? 0 : (2 / 1000) / kTickSeconds;
+  assert.ok(worst <= 1 / 32 + clockStepTicks, `a gap ${worst.toFixed(4)} ticks off one tick: ${gaps.map((g) => g.toFixed(3)).join(' ')}`);
   assert.deepEqual(edges.filter((e) => e.strayFrame !== null).map((e) => e.strayFrame), [], 'sound between the tones');
   assert.deepEqual(problems, []);
 });
