@@ -3,10 +3,10 @@
 // browser puts on the display (a screenshot), for every code page 437 character that draws.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  kArtifacts, launchBrowser, openPage, serveSite, startToMainMenu, waitForScreenText,
+  kArtifacts, openPage, shareBrowser, startToMainMenu, waitForScreenText,
 } from '../lib/harness.mjs';
 
 // Window sizes (css pixels) and device pixel ratios.
@@ -15,13 +15,9 @@ const kWindows = [
   [1280, 720, 1], [1920, 1080, 1], [1366, 768, 1.25], [1000, 500, 1.5], [800, 600, 2], [390, 844, 1.5],
 ];
 
-let site;
-let browser;
 let look;
 
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
+const shared = shareBrowser(async ({ site, browser }) => {
   // The program's own colours and code page 437 characters, as it hands them to the page.
   const { page } = await openPage(browser, site.url);
   await startToMainMenu(page);
@@ -30,11 +26,6 @@ before(async () => {
     characters: window.vekaPage.view.characters.map((c) => c.codePointAt(0)),
   }));
   await page.context().close();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 // Puts every character that draws (all but the blanks) into a cell of its own, white on black,
@@ -126,7 +117,7 @@ test('every character draws inside its own cell, on whole device pixels, at ever
   const faults = [];
   for (const [width, height, scale] of kWindows) {
     const size = `${width}x${height}@${scale}`;
-    const { page, problems } = await openPage(browser, site.url, { width, height, scale });
+    const { page, problems } = await openPage(shared.browser, shared.site.url, { width, height, scale });
     await page.waitForFunction(() => window.vekaPage?.timings.moduleReady !== null, null, { timeout: 20000 });
     // Settled: the curtain gone, the fonts loaded, the layout done.
     await page.evaluate(async () => {
@@ -159,7 +150,7 @@ test('every character draws inside its own cell, on whole device pixels, at ever
 });
 
 test('the bar over AR on Ham Talk page 2 is a solid line of the cell width', async () => {
-  const { page } = await openPage(browser, site.url, { width: 1366, height: 768 });
+  const { page } = await openPage(shared.browser, shared.site.url, { width: 1366, height: 768 });
   await startToMainMenu(page);
   await page.screenshot({ path: join(kArtifacts, 'main-menu-1366x768.png') });
   await page.keyboard.press('5');
