@@ -72,7 +72,7 @@ export async function serveSite(folder = kSiteFolder) {
   };
 }
 
-function browserPath() {
+export function browserPath() {
   if (process.env.VEKA_CHROMIUM && isChromium) return process.env.VEKA_CHROMIUM;
   const names = isChromium ? ['chromium', 'chromium-browser', 'google-chrome'] : ['firefox-esr', 'firefox'];
   for (const name of names) {
