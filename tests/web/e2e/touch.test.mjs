@@ -1,7 +1,8 @@
 // A phone with no keyboard: from Start through the main menu into a lesson with taps and the
 // page's own keys, keyboard sending typed into the field that brings up the device's keyboard,
 // and the straight-key button held for a second. Upright the screen stands above the keys,
-// sideways beside them. Screenshots of both go to the test artifacts.
+// sideways beside them, at the sizes of a small and a large phone and a tablet; every key is in
+// reach and no band of bare page is left. Screenshots of each go to the test artifacts.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -42,17 +43,43 @@ function edgesOf(run) {
   return measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
 }
 
+// Points of the window, every 10 css pixels, where neither the screen's surround, nor the keys,
+// nor the bar lies: a band of bare page.
+async function barePoints() {
+  return page.evaluate(() => {
+    const bare = [];
+    for (let y = 5; y < innerHeight; y += 10) {
+      for (let x = 5; x < innerWidth; x += 10) {
+        if (!document.elementFromPoint(x, y)?.closest('#surround, #soft-keys, #bar')) bare.push([x, y]);
+      }
+    }
+    return bare;
+  });
+}
+
+// The page's keys that a finger cannot reach at their middle: out of the window, or covered.
+async function keysOutOfReach() {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#soft-keys > *'), (key) => {
+    const box = key.getBoundingClientRect();
+    return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) === key ? null : key.getAttribute('aria-label');
+  }).filter((name) => name !== null));
+}
+
 // The screen and the keys inside the window and apart, the screen above the keys and as wide as
-// the window (upright) or beside them and as tall as the window (sideways); a screenshot of it.
+// the window (upright) or beside them and as tall as the window or as wide as its share of it
+// (sideways); every key in reach and the window filled. A screenshot of it.
 async function checkLayout(screenshot, upright) {
-  const { screen, keys, width, height } = await page.evaluate(() => {
+  const { screen, surround, keys, width, height } = await page.evaluate(() => {
     const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
-    return { screen: box('#screen'), keys: box('#soft-keys'), width: innerWidth, height: innerHeight };
+    return { screen: box('#screen'), surround: box('#surround'), keys: box('#soft-keys'), width: innerWidth, height: innerHeight };
   });
   const seen = JSON.stringify({ screen, keys, width, height });
   if (upright) assert.ok(screen.bottom <= keys.top && screen.width >= 0.9 * width, seen);
-  else assert.ok(screen.right <= keys.left && screen.height >= 0.85 * height, seen);
+  else assert.ok(screen.right <= keys.left && (screen.height >= 0.85 * height || screen.width >= 0.9 * surround.width), seen);
   assert.ok(screen.right <= width && keys.right <= width && keys.bottom <= height, seen);
+  assert.deepEqual(await keysOutOfReach(), [], `keys out of reach at ${width}x${height}`);
+  const bare = await barePoints();
+  assert.deepEqual(bare.slice(0, 5), [], `${bare.length} points of bare page at ${width}x${height}`);
   await page.screenshot({ path: join(kArtifacts, screenshot) });
 }
 
@@ -122,5 +149,14 @@ test('sideways, the keys stand beside the screen and everything fits', async () 
   await page.tap(softKey('Esc'));
   await type('1');
   await waitForText(page, 10, 20, 'The Introduction Option Gives You A Brief Welcome', 5000);
+  assert.deepEqual(problems, []);
+});
+
+test('a small phone and a tablet, upright and sideways, are filled and every key is in reach', async () => {
+  for (const [width, height] of [[360, 640], [640, 360], [768, 1024]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForTimeout(300);
+    await checkLayout(`phone-${width}x${height}.png`, height > width);
+  }
   assert.deepEqual(problems, []);
 });
