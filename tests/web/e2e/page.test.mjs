@@ -1,5 +1,7 @@
 // The page around the screen for a keyboard user and a screen reader: the focus key that leaves
-// the screen for the page's controls and comes back, what the browser's accessibility tree has
+// the screen for the page's controls and comes back, every key VEKA uses reaching it through the
+// page's key path with the focus left on the screen, the on-screen keys asked for on a computer,
+// what the browser's accessibility tree has
 // and what the live region says (a menu drawn anew, a lesson's answer, a code test's echo and
 // end), and the question before a sending is lost to a reload.
 import assert from 'node:assert/strict';
@@ -46,6 +48,8 @@ test('Ctrl+M takes the focus to the page controls and back; Tab on the screen is
   await page.keyboard.press('Control+m');
   assert.equal(await focused(), 'file-input');
   await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'show-keys');
+  await page.keyboard.press('Tab');
   assert.equal(await focused(), 'SUMMARY');
   // Keys among the controls are theirs: Enter opens the help, the menu does not hear a digit.
   await page.keyboard.press('Enter');
@@ -61,6 +65,67 @@ test('Ctrl+M takes the focus to the page controls and back; Tab on the screen is
   await waitForText(page, 3, 25, 'Telvanor Menu');
   const help = await page.textContent('#key-help summary');
   assert.match(help, /Ctrl\s*\+\s*M moves between the screen and these controls/);
+});
+
+// VEKA's keys, each with the record the page's key path hands the program: a function key, a
+// cursor key (its PC scan code) or a character. Firefox would take the focus from the page with
+// F6, Tab, Shift+Tab, / and ' (its quick find), and mute the tab with Ctrl+M.
+const kFunction = 2;
+const kCursor = 3;
+const kCharacter = 1;
+const kKeyRecords = [
+  [['/'], [kCharacter, 47]], [["'"], [kCharacter, 39]], [['e'], [kCharacter, 101]],
+  ...Array.from({ length: 10 }, (_, i) => [[`F${i + 1}`], [kFunction, i + 1]]),
+  [['Escape', '6'], [kFunction, 6]], [['Alt+1'], [kFunction, 1]], [['Alt+0'], [kFunction, 10]],
+  [['ArrowUp'], [kCursor, 72]], [['ArrowDown'], [kCursor, 80]], [['ArrowLeft'], [kCursor, 75]],
+  [['ArrowRight'], [kCursor, 77]], [['Enter'], [kCharacter, 13]], [['Backspace'], [kCharacter, 8]],
+  [['Tab'], [kCharacter, 9]], [['Shift+Tab'], [kCursor, 15]],
+];
+
+// Whether the page has the keyboard's focus, on its screen.
+const screenHasFocus = () => page.evaluate(() => document.hasFocus() && document.activeElement?.id === 'screen');
+
+test('every key VEKA uses reaches it through the page\'s key path, and the focus stays on the screen', async () => {
+  // The program is not given these records: the main menu waits on.
+  await page.evaluate(() => {
+    window.keyRecords = [];
+    window.vekaPage.keyboard.push = (record) => window.keyRecords.push(Array.from(record.slice(0, 2)));
+  });
+  try {
+    for (const [keys, record] of kKeyRecords) {
+      for (const key of keys) await page.keyboard.press(key);
+      assert.deepEqual(await page.evaluate(() => window.keyRecords.splice(0)), [record], keys.join(' '));
+      assert.ok(await screenHasFocus(), `${keys.join(' ')} took the focus from the screen`);
+    }
+    // Alt held is the straight key: the shift state has it while held and not after.
+    await page.keyboard.down('Alt');
+    const held = await page.evaluate(() => window.vekaPage.keyboard.shiftBits());
+    await page.keyboard.up('Alt');
+    assert.notEqual(held, 0);
+    assert.equal(await page.evaluate(() => window.vekaPage.keyboard.shiftBits()), 0);
+    assert.ok(await screenHasFocus(), 'Alt took the focus from the screen');
+    assert.deepEqual(await page.evaluate(() => window.keyRecords), []);
+  } finally {
+    await page.evaluate(() => { delete window.vekaPage.keyboard.push; });
+  }
+  await waitForText(page, 3, 25, 'Telvanor Menu', 1000);
+});
+
+test('the on-screen keys, asked for without a touch screen, give a key with a click and leave the focus on the screen', async () => {
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('soft-keys')).display), 'none');
+  await page.locator('#show-keys').click();
+  assert.equal(await page.evaluate(() => document.getElementById('show-keys').getAttribute('aria-pressed')), 'true');
+  await page.locator('#soft-keys button[data-key="F1"]').click();
+  await waitForText(page, 10, 20, 'The Introduction Option Gives You A Brief Welcome', 5000);
+  assert.ok(await screenHasFocus(), 'the focus stayed on the button');
+  await page.keyboard.press('F1');
+  await waitForText(page, 7, 33, '0. To Exit Program', 5000);
+  await page.locator('#show-keys').click();
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('soft-keys')).display), 'none');
+  await page.locator('#screen').click();
+  assert.ok(await screenHasFocus());
+  const help = (await page.textContent('#key-help')).replace(/\s+/g, ' ');
+  assert.match(help, /Firefox takes \/ and ' for its quick find and Ctrl\+M to mute the tab/);
 });
 
 // What the tree is made from, for a browser whose tree the driver cannot read: the rows a reader

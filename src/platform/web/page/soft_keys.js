@@ -1,7 +1,8 @@
-// The keys on the page for a touch screen, which has no F1 or Escape of its own: every button
-// is handed to the keyboard module as the key it stands for, so that a tapped key is the same
-// record, under the same rules, as a pressed one. Letters and digits come from a field that
-// brings up the device's own keyboard; a held button is the straight key.
+// The keys on the page for a touch screen, which has no F1 or Escape of its own, and for a
+// keyboard whose browser or system keeps some of VEKA's keys: every button is handed to the
+// keyboard module as the key it stands for, so that a tapped key is the same record, under the
+// same rules, as a pressed one. Letters and digits come from a field that brings up the
+// device's own keyboard; a held button is the straight key.
 
 // The buttons: label, the key's `key` and `code` as a keyboard reports them.
 const kButtons = [
@@ -29,9 +30,15 @@ export class SoftKeys {
     this.keyboard = keyboard;
     this.running = running;
     this.panel = panel;
+    // A key clicked or tapped leaves the focus with the screen, so that the keyboard's next key
+    // is VEKA's too; one pressed with the keyboard (Tab to it, then Enter) keeps it where it is.
+    this.backToScreen = () => screen.focus({ preventScroll: true });
     for (const [label, key, code] of kButtons) {
       const button = this.button(label, kButtonNames[label] ?? label);
-      button.addEventListener('click', () => this.press(key, code));
+      button.addEventListener('click', (event) => {
+        this.press(key, code);
+        if (event.detail > 0) this.backToScreen();
+      });
     }
     this.addStraightKey();
     this.addField();
@@ -72,6 +79,7 @@ export class SoftKeys {
       if (!held) return;
       held = false;
       this.keyboard.keyUp(pressOf(kStraightKey.key, kStraightKey.code));
+      this.backToScreen();
     };
     button.addEventListener('pointerdown', down);
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(type, up);

@@ -67,8 +67,14 @@ function showNotice(notice) {
   $('notice').hidden = false;
 }
 
+function showKeys(shown) {
+  document.body.classList.toggle('keys-shown', shown);
+  $('show-keys').setAttribute('aria-pressed', String(shown));
+}
+
 function showTouchKeys() {
   document.body.classList.add('touch');
+  showKeys(true);
 }
 
 // Shows the curtain until a click or a key (not Escape, which gives a browser no permission to
@@ -148,6 +154,7 @@ function listen() {
   window.addEventListener('blur', () => keyboard.releaseAll());
   document.addEventListener('visibilitychange', () => keyboard.releaseAll());
   $('file-input').addEventListener('change', (event) => shelf.add(event.target.files));
+  $('show-keys').addEventListener('click', () => showKeys(!document.body.classList.contains('keys-shown')));
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
