@@ -30,7 +30,7 @@ const figure = (name, value) => console.log(`figure: ${name}: ${value}`);
 let site;
 let browser;
 
-// Two puppeteer pages of one browser, each in a window of the same size.
+// Two puppeteer pages of one browser: VEKA's, and one to bring in front of it.
 async function openPages() {
   if (isChromium) {
     browser = await puppeteer.launch({
