@@ -54,12 +54,19 @@ straight_key_alt_tone() {
     keys_then F1 wait_text "Advanced Training Menu" --row 5 --column 21
 }
 
+# The display closes with the screen; a sanitized build checks at the end that nothing leaked.
+leave_and_end() {
+  keys_then 0 wait_text "Telvanor Menu" --row 3 --column 25 &&
+    keys_then 0 ended_and_restored --status 0
+}
+
 run_x11_straight_key() {
   echo "== the straight key on an X display"
-  x11_start || { skip_rest 1; return; }
-  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 1; return; }
+  x11_start || { skip_rest 2; return; }
+  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 2; return; }
   check "Alt held for 1 s on the X keyboard sounds one tone of 18 or 19 ticks" \
-    straight_key_alt_tone
+    straight_key_alt_tone || { skip_rest 1; return; }
+  check "F1, then 0 twice, ends the program and gives the terminal back as it was" leave_and_end
   e2e_tmux_stop
   e2e_end_pid "$X11_PID"
 }

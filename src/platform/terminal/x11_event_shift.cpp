@@ -2,6 +2,8 @@
 
 #include "platform/terminal/x11_event_shift.h"
 
+#include <poll.h>
+
 #include <array>
 
 namespace veka {
@@ -77,6 +79,7 @@ class X11EventShift : public ShiftSource {
   }
 
   std::uint16_t Read() override {
+    if (!EventsArrived()) return state_.PcBits(keys_);
     const Xlib& x = connection_->x();
     Display* display = connection_->display();
     // Reads what has come without waiting and without a request; only what is queued now is
@@ -90,6 +93,15 @@ class X11EventShift : public ShiftSource {
   }
 
  private:
+  // Most readings find nothing new: a look at the socket is one system call where libX11's own
+  // non-blocking read makes two.
+  bool EventsArrived() const {
+    Display* display = connection_->display();
+    if (connection_->x().events_queued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return ::poll(&connection, 1, 0) != 0;
+  }
+
   // At the start, and when the keyboard or its map changed: which keys are modifiers may differ,
   // and a new keyboard's keys were never seen going down.
   void LookAgain() {
