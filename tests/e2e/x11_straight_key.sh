@@ -29,9 +29,12 @@ to_straight_key() {
 
 # Alt held for a second on the X keyboard, with the screen's one-tick readings: one tone of 18 or
 # 19 ticks (a second is 18.2 ticks; where the press and release fall in their ticks decides).
+# The first key after the screen opened also brings news of a new keyboard from the server, on
+# which the program looks at every key again; a letter takes that, so the tone comes of Alt's own
+# press and release.
 alt_held_for_a_second() {
   local wav=$E2E_WORK/x11-key.wav
-  sleep 0.3 && e2e_record_start "$wav" && x11_key keydown Alt_L && sleep 1 &&
+  x11_key key x && sleep 0.3 && e2e_record_start "$wav" && x11_key keydown Alt_L && sleep 1 &&
     x11_key keyup Alt_L && sleep 0.5 && e2e_record_stop || return 1
   PYTHONPATH=$E2E_LIB "$E2E_PYTHON" - "$wav" <<'PYTHON'
 import sys
