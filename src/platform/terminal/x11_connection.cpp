@@ -75,7 +75,9 @@ unsigned X11Connection::QueryLockedModifiers() const {
 }
 
 X11ModifierKeys X11Connection::ModifierKeys() const {
-  auto code = [this](KeySym symbol) { return static_cast<int>(x_.keysym_to_keycode(display_, symbol)); };
+  auto code = [this](KeySym symbol) {
+    return static_cast<int>(x_.keysym_to_keycode(display_, symbol));
+  };
   X11ModifierKeys keys;
   keys.left_shift = code(XK_Shift_L);
   keys.right_shift = code(XK_Shift_R);

@@ -27,13 +27,14 @@ bool FindXi(const X11Connection& connection, Extensions& found) {
   const Xlib& x = connection.x();
   int event = 0;
   int error = 0;
+  Display* display = connection.display();
   if (!LoadXi(found.xi) ||
-      !x.query_extension(connection.display(), "XInputExtension", &found.xi_opcode, &event, &error)) {
+      !x.query_extension(display, "XInputExtension", &found.xi_opcode, &event, &error)) {
     return false;
   }
   int major = kXiMajor;
   int minor = kXiMinor;
-  return found.xi.query_version(connection.display(), &major, &minor) == Success &&
+  return found.xi.query_version(display, &major, &minor) == Success &&
          (major > kXiMajor || (major == kXiMajor && minor >= kXiLeastMinor));
 }
 

@@ -58,7 +58,9 @@ X11ModifierKeys TestKeys() {
 
 X11KeyVector Down(std::initializer_list<int> codes) {
   X11KeyVector vector{};
-  for (int code : codes) vector[static_cast<std::size_t>(code / 8)] |= static_cast<char>(1 << (code % 8));
+  for (int code : codes) {
+    vector[static_cast<std::size_t>(code / 8)] |= static_cast<char>(1 << (code % 8));
+  }
   return vector;
 }
 
@@ -85,7 +87,9 @@ TEST(X11Shift, HeldKeysAndLockedModifiersBecomePcBits) {
       // A keyboard without some modifier key has code 0 for it, which must never count as held.
       {"key code 0", Down({0}), 0, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(PcBitsFromX11(c.down, TestKeys(), c.locked), c.expected) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PcBitsFromX11(c.down, TestKeys(), c.locked), c.expected) << c.what;
+  }
 }
 
 // What the X server reported, in order: a snapshot first, then presses (+code), releases (-code)
