@@ -13,7 +13,7 @@ package_packages=(dpkg-dev file)
 test_packages=(googletest libgtest-dev libbenchmark-dev tmux pulseaudio pulseaudio-utils
                libasound2-plugins multimon-ng sox python3 python3-numpy man-db cwcp
                dpkg-dev file lintian chromium firefox-esr nodejs
-               xvfb xdotool)
+               xvfb x11-xserver-utils xdotool)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

@@ -27,15 +27,12 @@ to_straight_key() {
     keys_then 6 wait_text "Simulate Straight Key" --row 3 --column 30
 }
 
-# Alt held for a second on the X keyboard, with the screen's one-tick readings: one tone of 18 or
-# 19 ticks (a second is 18.2 ticks; where the press and release fall in their ticks decides).
-# The first key after the screen opened also brings news of a new keyboard from the server, on
-# which the program looks at every key again; a letter takes that, so the tone comes of Alt's own
-# press and release.
+# Left Alt held for a second on the X keyboard, with the screen's one-tick readings: one tone of
+# 18 or 19 ticks (a second is 18.2 ticks; where the press and release fall in their ticks decides).
 alt_held_for_a_second() {
-  local wav=$E2E_WORK/x11-key.wav
-  x11_key key x && sleep 0.3 && e2e_record_start "$wav" && x11_key keydown Alt_L && sleep 1 &&
-    x11_key keyup Alt_L && sleep 0.5 && e2e_record_stop || return 1
+  local wav=$E2E_WORK/x11-$1.wav
+  e2e_record_start "$wav" && x11_key keydown Alt_L && sleep 1 && x11_key keyup Alt_L &&
+    sleep 0.5 && e2e_record_stop || return 1
   PYTHONPATH=$E2E_LIB "$E2E_PYTHON" - "$wav" <<'PYTHON'
 import sys
 
@@ -52,8 +49,18 @@ if len(tones) != 1 or abs(tones[0].hz - 1000) > 2 or round(ticks[0]) not in (18,
 PYTHON
 }
 
+# The first key after the screen opened also brings news of a new keyboard from the server, on
+# which the program looks at every key again; a letter takes that, so the tone comes of Alt's own
+# press and release.
 straight_key_alt_tone() {
-  to_straight_key && alt_held_for_a_second &&
+  to_straight_key && x11_key key x && sleep 0.3 && alt_held_for_a_second first
+}
+
+# Left Alt and the key of the left Windows logo swapped in the map (key codes 64 and 133 on every
+# keyboard the server knows by evdev): the program must learn Alt's new key code.
+alt_moved_in_the_map() {
+  DISPLAY=$X11_DISPLAY xmodmap -e "keycode 64 = Super_L" -e "keycode 133 = Alt_L" && sleep 0.3 &&
+    alt_held_for_a_second moved &&
     keys_then F1 wait_text "Advanced Training Menu" --row 5 --column 21
 }
 
@@ -65,10 +72,12 @@ leave_and_end() {
 
 run_x11_straight_key() {
   echo "== the straight key on an X display"
-  x11_start || { skip_rest 2; return; }
-  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 2; return; }
+  x11_start || { skip_rest 3; return; }
+  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 3; return; }
   check "Alt held for 1 s on the X keyboard sounds one tone of 18 or 19 ticks" \
-    straight_key_alt_tone || { skip_rest 1; return; }
+    straight_key_alt_tone || { skip_rest 2; return; }
+  check "with left Alt moved to another key in the keyboard map, the same" alt_moved_in_the_map ||
+    { skip_rest 1; return; }
   check "F1, then 0 twice, ends the program and gives the terminal back as it was" leave_and_end
   e2e_tmux_stop
   e2e_end_pid "$X11_PID"

@@ -23,7 +23,6 @@ bool FindAll(void* library, Xlib& x) {
          Find(library, "XCloseDisplay", x.close_display) &&
          Find(library, "XQueryKeymap", x.query_keymap) &&
          Find(library, "XKeysymToKeycode", x.keysym_to_keycode) &&
-         Find(library, "XRefreshKeyboardMapping", x.refresh_keyboard_mapping) &&
          Find(library, "XkbGetState", x.get_state) &&
          Find(library, "XSetErrorHandler", x.set_error_handler) &&
          Find(library, "XSetIOErrorHandler", x.set_io_error_handler) &&

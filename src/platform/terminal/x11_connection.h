@@ -19,7 +19,6 @@ struct Xlib {
   decltype(&XCloseDisplay) close_display = nullptr;
   decltype(&XQueryKeymap) query_keymap = nullptr;
   decltype(&XKeysymToKeycode) keysym_to_keycode = nullptr;
-  decltype(&XRefreshKeyboardMapping) refresh_keyboard_mapping = nullptr;
   decltype(&XkbGetState) get_state = nullptr;
   decltype(&XSetErrorHandler) set_error_handler = nullptr;
   decltype(&XSetIOErrorHandler) set_io_error_handler = nullptr;

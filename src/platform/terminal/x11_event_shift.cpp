@@ -117,11 +117,9 @@ class X11EventShift : public ShiftSource {
       if (event.any.xkb_type == XkbStateNotify) {
         state_.Lock(event.state.locked_mods);
       } else if (event.any.xkb_type == XkbNewKeyboardNotify || event.any.xkb_type == XkbMapNotify) {
+        // libX11 renews its own copy of the map on this news, so the key codes come out new.
         LookAgain();
       }
-    } else if (event.type == MappingNotify) {
-      connection_->x().refresh_keyboard_mapping(&event.core.xmapping);
-      LookAgain();
     }
   }
 
