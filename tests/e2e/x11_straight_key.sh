@@ -56,8 +56,8 @@ straight_key_alt_tone() {
   to_straight_key && x11_key key x && sleep 0.3 && alt_held_for_a_second first
 }
 
-# Left Alt and the key of the left Windows logo swapped in the map (key codes 64 and 133 on every
-# keyboard the server knows by evdev): the program must learn Alt's new key code.
+# Left Alt and the left Windows logo key swapped in the map (64 and 133 are their key codes under
+# the evdev rules, which Xvfb uses): the program must learn Alt's new key code.
 alt_moved_in_the_map() {
   DISPLAY=$X11_DISPLAY xmodmap -e "keycode 64 = Super_L" -e "keycode 133 = Alt_L" && sleep 0.3 &&
     alt_held_for_a_second moved &&

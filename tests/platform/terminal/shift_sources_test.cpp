@@ -92,8 +92,8 @@ TEST(X11Shift, HeldKeysAndLockedModifiersBecomePcBits) {
   }
 }
 
-// What the X server reported, in order: a snapshot first, then presses (+code), releases (-code)
-// and lock changes (the locked modifiers after each).
+// What the X server reported after the snapshot, in order: presses and releases by key code,
+// and lock changes with the locked modifiers after each.
 struct Report {
   enum Kind { kPress, kRelease, kLocks } kind;
   int value;
