@@ -6,12 +6,14 @@
 #   install-deps.sh test    all of that, plus what the tests need
 set -euo pipefail
 
-build_packages=(g++ cmake make pkg-config libncurses-dev portaudio19-dev libasound2-dev libx11-dev)
+build_packages=(g++ cmake make pkg-config libncurses-dev portaudio19-dev libasound2-dev libx11-dev
+                libxi-dev)
 web_packages=(cmake make emscripten python3)
 package_packages=(dpkg-dev file)
 test_packages=(googletest libgtest-dev libbenchmark-dev tmux pulseaudio pulseaudio-utils
                libasound2-plugins multimon-ng sox python3 python3-numpy man-db cwcp
-               dpkg-dev file lintian chromium firefox-esr nodejs)
+               dpkg-dev file lintian chromium firefox-esr nodejs
+               xvfb x11-xserver-utils xdotool)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

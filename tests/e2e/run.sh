@@ -11,6 +11,7 @@ if [ $# -ne 1 ] || [ ! -x "$1" ]; then
 fi
 BINARY=$1
 source "$(dirname "$0")/lib/harness.sh"
+source "$(dirname "$0")/x11_straight_key.sh"
 e2e_init
 
 PASSED=0
@@ -427,6 +428,7 @@ if e2e_pulse_start; then
   run_slow_start
   run_terminal_contract
   run_flood
+  run_x11_straight_key
 else
   FAILED=$((FAILED + 1))
   echo "  FAIL  the private sound server starts"

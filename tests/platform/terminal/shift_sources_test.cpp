@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // After the test framework: these kernel headers define macros that clash with <sys/wait.h>.
 #include <linux/kd.h>
@@ -9,6 +10,7 @@
 
 #include "core/machine.h"
 #include "platform/terminal/console_shift.h"
+#include "platform/terminal/x11_keyboard_state.h"
 #include "platform/terminal/x11_shift.h"
 
 namespace veka {
@@ -44,30 +46,102 @@ TEST(ConsoleShift, IsNotFoundOnATerminalThatIsNoConsole) {
   EXPECT_EQ(OpenConsoleShift(-1), nullptr);
 }
 
-TEST(X11Shift, HeldKeysAndLockedModifiersBecomePcBits) {
+// A keyboard as X reports one: AltGr (92) counts as Alt, and it has no Meta keys.
+X11ModifierKeys TestKeys() {
   X11ModifierKeys keys;
   keys.left_shift = 50;
   keys.right_shift = 62;
   keys.control = {37, 105};
   keys.alt = {64, 108, 0, 0, 92};
-  auto down = [](std::initializer_list<int> codes) {
-    std::array<char, 32> vector{};
-    for (int code : codes) vector[static_cast<std::size_t>(code / 8)] |= static_cast<char>(1 << (code % 8));
-    return vector;
+  return keys;
+}
+
+X11KeyVector Down(std::initializer_list<int> codes) {
+  X11KeyVector vector{};
+  for (int code : codes) {
+    vector[static_cast<std::size_t>(code / 8)] |= static_cast<char>(1 << (code % 8));
+  }
+  return vector;
+}
+
+constexpr unsigned kLock = 1U << 1;
+constexpr unsigned kMod2 = 1U << 4;
+
+TEST(X11Shift, HeldKeysAndLockedModifiersBecomePcBits) {
+  struct Case {
+    const char* what;
+    X11KeyVector down;
+    unsigned locked;
+    std::uint16_t expected;
   };
-  constexpr unsigned kLock = 1U << 1;
-  constexpr unsigned kMod2 = 1U << 4;
-  EXPECT_EQ(PcBitsFromX11(down({}), keys, 0), 0);
-  EXPECT_EQ(PcBitsFromX11(down({64}), keys, 0), kAltBit);
-  EXPECT_EQ(PcBitsFromX11(down({108}), keys, 0), kAltBit);
-  EXPECT_EQ(PcBitsFromX11(down({92}), keys, 0), kAltBit);  // AltGr
-  EXPECT_EQ(PcBitsFromX11(down({50, 62}), keys, 0), kLeftShiftBit | kRightShiftBit);
-  EXPECT_EQ(PcBitsFromX11(down({105}), keys, 0), kCtrlBit);
-  EXPECT_EQ(PcBitsFromX11(down({38, 39, 40}), keys, 0), 0);  // letters change nothing
-  EXPECT_EQ(PcBitsFromX11(down({}), keys, kLock), kCapsLockBit);
-  EXPECT_EQ(PcBitsFromX11(down({}), keys, kLock | kMod2), kCapsLockBit | kNumLockBit);
-  // A keyboard without some modifier key has code 0 for it, which must never count as held.
-  EXPECT_EQ(PcBitsFromX11(down({0}), keys, 0), 0);
+  const Case cases[] = {
+      {"nothing held", Down({}), 0, 0},
+      {"left Alt", Down({64}), 0, kAltBit},
+      {"right Alt", Down({108}), 0, kAltBit},
+      {"AltGr", Down({92}), 0, kAltBit},
+      {"both Shifts, kept apart", Down({50, 62}), 0, kLeftShiftBit | kRightShiftBit},
+      {"right Ctrl", Down({105}), 0, kCtrlBit},
+      {"letters change nothing", Down({38, 39, 40}), 0, 0},
+      {"Caps Lock", Down({}), kLock, kCapsLockBit},
+      {"Caps and Num Lock", Down({}), kLock | kMod2, kCapsLockBit | kNumLockBit},
+      // A keyboard without some modifier key has code 0 for it, which must never count as held.
+      {"key code 0", Down({0}), 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PcBitsFromX11(c.down, TestKeys(), c.locked), c.expected) << c.what;
+  }
+}
+
+// What the X server reported after the snapshot, in order: presses and releases by key code,
+// and lock changes with the locked modifiers after each.
+struct Report {
+  enum Kind { kPress, kRelease, kLocks } kind;
+  int value;
+};
+Report P(int code) { return {Report::kPress, code}; }
+Report R(int code) { return {Report::kRelease, code}; }
+Report L(unsigned locked) { return {Report::kLocks, static_cast<int>(locked)}; }
+
+TEST(X11Shift, KeptStateFollowsTheEventsAfterTheSnapshot) {
+  struct Case {
+    const char* what;
+    X11KeyVector snapshot;
+    std::vector<Report> reports;
+    std::uint16_t expected;
+  };
+  const Case cases[] = {
+      {"left Alt down", Down({}), {P(64)}, kAltBit},
+      {"left Alt down and up", Down({}), {P(64), R(64)}, 0},
+      {"left Alt, right Alt, left up: still Alt", Down({}), {P(64), P(108), R(64)}, kAltBit},
+      {"both Alts let go", Down({}), {P(64), P(108), R(64), R(108)}, 0},
+      {"held at the snapshot, let go after", Down({64}), {R(64)}, 0},
+      {"held at the snapshot, still held", Down({62}), {P(38), R(38)}, kRightShiftBit},
+      {"a repeated press is still one key", Down({}), {P(64), P(64), R(64)}, 0},
+      {"left Shift up leaves right Shift", Down({50, 62}), {R(50)}, kRightShiftBit},
+      {"Ctrl and Alt together", Down({}), {P(37), P(92)}, kCtrlBit | kAltBit},
+      {"Caps Lock on, then off", Down({}), {L(kLock), L(0)}, 0},
+      {"Num Lock on with Alt held", Down({}), {P(64), L(kMod2)}, kAltBit | kNumLockBit},
+      {"codes outside the keyboard change nothing", Down({}), {P(0), P(-1), P(256), R(300)}, 0},
+  };
+  for (const Case& c : cases) {
+    X11KeyboardState state;
+    state.Reset(c.snapshot, 0);
+    for (const Report& r : c.reports) {
+      if (r.kind == Report::kPress) state.Press(r.value);
+      if (r.kind == Report::kRelease) state.Release(r.value);
+      if (r.kind == Report::kLocks) state.Lock(static_cast<unsigned>(r.value));
+    }
+    EXPECT_EQ(state.PcBits(TestKeys()), c.expected) << c.what;
+  }
+}
+
+TEST(X11Shift, ASnapshotReplacesAllThatWasKept) {
+  X11KeyboardState state;
+  state.Reset(Down({}), 0);
+  state.Press(64);
+  state.Lock(kLock);
+  state.Reset(Down({62}), kMod2);
+  EXPECT_EQ(state.PcBits(TestKeys()), kRightShiftBit | kNumLockBit);
 }
 
 TEST(X11Shift, WithoutADisplayThereIsAPlainReason) {

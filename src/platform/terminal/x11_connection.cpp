@@ -1,0 +1,114 @@
+#if VEKA_HAVE_X11
+
+#include "platform/terminal/x11_connection.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+#include <X11/keysym.h>
+
+#include "platform/posix/terminal_rescue.h"
+
+namespace veka {
+
+namespace {
+
+template <typename F>
+bool Find(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+bool FindAll(void* library, Xlib& x) {
+  return Find(library, "XOpenDisplay", x.open_display) &&
+         Find(library, "XCloseDisplay", x.close_display) &&
+         Find(library, "XQueryKeymap", x.query_keymap) &&
+         Find(library, "XKeysymToKeycode", x.keysym_to_keycode) &&
+         Find(library, "XkbGetState", x.get_state) &&
+         Find(library, "XSetErrorHandler", x.set_error_handler) &&
+         Find(library, "XSetIOErrorHandler", x.set_io_error_handler) &&
+         Find(library, "XQueryExtension", x.query_extension) &&
+         Find(library, "XDefaultRootWindow", x.default_root_window) &&
+         Find(library, "XEventsQueued", x.events_queued) &&
+         Find(library, "XNextEvent", x.next_event) &&
+         Find(library, "XGetEventData", x.get_event_data) &&
+         Find(library, "XFreeEventData", x.free_event_data) &&
+         Find(library, "XkbQueryExtension", x.xkb_query_extension) &&
+         Find(library, "XkbSelectEvents", x.xkb_select_events) &&
+         Find(library, "XkbSelectEventDetails", x.xkb_select_event_details);
+}
+
+// A protocol error is no reason to end the program (libX11's default handler exits).
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// Losing the display ends the process inside libX11 whatever we do; give the terminal back first.
+int DisplayLost(Display*) {
+  RescueTerminal();
+  static constexpr char kMessage[] = "veka: the connection to the X display was lost.\n";
+  (void)!::write(2, kMessage, sizeof kMessage - 1);
+  ::_exit(1);
+}
+
+}  // namespace
+
+bool LoadXi(Xi& xi) {
+  // libXi finds the libX11 already loaded, so its calls work on our display.
+  void* library = ::dlopen("libXi.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  if (Find(library, "XIQueryVersion", xi.query_version) &&
+      Find(library, "XISelectEvents", xi.select_events)) {
+    return true;
+  }
+  ::dlclose(library);
+  return false;
+}
+
+X11KeyVector X11Connection::QueryKeymap() const {
+  X11KeyVector key_vector{};
+  x_.query_keymap(display_, key_vector.data());
+  return key_vector;
+}
+
+unsigned X11Connection::QueryLockedModifiers() const {
+  XkbStateRec state{};
+  return x_.get_state(display_, XkbUseCoreKbd, &state) == Success ? state.locked_mods : 0;
+}
+
+X11ModifierKeys X11Connection::ModifierKeys() const {
+  auto code = [this](KeySym symbol) {
+    return static_cast<int>(x_.keysym_to_keycode(display_, symbol));
+  };
+  X11ModifierKeys keys;
+  keys.left_shift = code(XK_Shift_L);
+  keys.right_shift = code(XK_Shift_R);
+  keys.control = {code(XK_Control_L), code(XK_Control_R)};
+  keys.alt = {code(XK_Alt_L), code(XK_Alt_R), code(XK_Meta_L), code(XK_Meta_R),
+              code(XK_ISO_Level3_Shift)};
+  return keys;
+}
+
+std::unique_ptr<X11Connection> ConnectToX11(const char* display_name, std::string& why_not) {
+  void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    why_not = "the X library (libX11) is not installed";
+    return nullptr;
+  }
+  Xlib x;
+  if (!FindAll(library, x)) {
+    ::dlclose(library);
+    why_not = "the X library (libX11) lacks the keyboard functions";
+    return nullptr;
+  }
+  x.set_error_handler(IgnoreError);
+  x.set_io_error_handler(DisplayLost);
+  Display* display = x.open_display(display_name);
+  if (display == nullptr) {
+    ::dlclose(library);
+    why_not = std::string("the X display ") + display_name + " cannot be reached";
+    return nullptr;
+  }
+  return std::make_unique<X11Connection>(x, display);
+}
+
+}  // namespace veka
+
+#endif

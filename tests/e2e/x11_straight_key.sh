@@ -1,0 +1,84 @@
+# The straight key screen on an X display of its own (a private Xvfb): the shift state comes from
+# the X server, and holding Alt there sounds one tone for as long as it is held. Sourced by run.sh.
+
+# Starts Xvfb on a display number it picks itself, so no other display on the machine is touched.
+x11_start() {
+  local numbers=$E2E_WORK/xvfb.display
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$numbers" >"$E2E_WORK/xvfb.log" 2>&1 &
+  X11_PID=$!
+  e2e_remember "$X11_PID"
+  for _ in $(seq 100); do
+    if [ -s "$numbers" ]; then
+      X11_DISPLAY=:$(head -n 1 "$numbers")
+      return 0
+    fi
+    kill -0 "$X11_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "e2e: the private X server did not start; its log says:" >&2
+  tail -n 20 "$E2E_WORK/xvfb.log" >&2
+  return 1
+}
+
+x11_key() { DISPLAY=$X11_DISPLAY xdotool "$@"; }
+
+to_straight_key() {
+  to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
+    keys_then 6 wait_text "Simulate Straight Key" --row 3 --column 30
+}
+
+# Left Alt held for a second on the X keyboard, with the screen's one-tick readings: one tone of
+# 18 or 19 ticks (a second is 18.2 ticks; where the press and release fall in their ticks decides).
+alt_held_for_a_second() {
+  local wav=$E2E_WORK/x11-$1.wav
+  e2e_record_start "$wav" && x11_key keydown Alt_L && sleep 1 && x11_key keyup Alt_L &&
+    sleep 0.5 && e2e_record_stop || return 1
+  PYTHONPATH=$E2E_LIB "$E2E_PYTHON" - "$wav" <<'PYTHON'
+import sys
+
+from veka_e2e import sound
+
+rate, x = sound.read_wav(sys.argv[1])
+tones = sound.find_tones(x, rate)
+ticks = [(t.end - t.start) / rate * sound.TICKS_PER_SECOND for t in tones]
+print("heard " + (", ".join(f"{t.hz:.0f} Hz for {n:.2f} ticks" for t, n in zip(tones, ticks))
+                  or "no tone"))
+if len(tones) != 1 or abs(tones[0].hz - 1000) > 2 or round(ticks[0]) not in (18, 19) or \
+        abs(ticks[0] - round(ticks[0])) > 0.01:
+    sys.exit("expected one 1000 Hz tone of 18 or 19 whole ticks")
+PYTHON
+}
+
+# The first key after the screen opened also brings news of a new keyboard from the server, on
+# which the program looks at every key again; a letter takes that, so the tone comes of Alt's own
+# press and release.
+straight_key_alt_tone() {
+  to_straight_key && x11_key key x && sleep 0.3 && alt_held_for_a_second first
+}
+
+# Left Alt and the left Windows logo key swapped in the map (64 and 133 are their key codes under
+# the evdev rules, which Xvfb uses): the program must learn Alt's new key code.
+alt_moved_in_the_map() {
+  DISPLAY=$X11_DISPLAY xmodmap -e "keycode 64 = Super_L" -e "keycode 133 = Alt_L" && sleep 0.3 &&
+    alt_held_for_a_second moved &&
+    keys_then F1 wait_text "Advanced Training Menu" --row 5 --column 21
+}
+
+# The display closes with the screen; a sanitized build checks at the end that nothing leaked.
+leave_and_end() {
+  keys_then 0 wait_text "Telvanor Menu" --row 3 --column 25 &&
+    keys_then 0 ended_and_restored --status 0
+}
+
+run_x11_straight_key() {
+  echo "== the straight key on an X display"
+  x11_start || { skip_rest 3; return; }
+  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 3; return; }
+  check "Alt held for 1 s on the X keyboard sounds one tone of 18 or 19 ticks" \
+    straight_key_alt_tone || { skip_rest 2; return; }
+  check "with left Alt moved to another key in the keyboard map, the same" alt_moved_in_the_map ||
+    { skip_rest 1; return; }
+  check "F1, then 0 twice, ends the program and gives the terminal back as it was" leave_and_end
+  e2e_tmux_stop
+  e2e_end_pid "$X11_PID"
+}
