@@ -21,9 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time dependencies are what dpkg-shlibdeps finds the binary linked to, never a list kept
 # by hand that drifts from the build.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libX11 is opened at run time, only to see Alt held for the straight key on an X11 desktop, so
-# shlibdeps cannot see it and the program works without it.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS libx11-6)
+# libX11 and libXi are opened at run time, only to see Alt held for the straight key on an X11
+# desktop (libXi's key events spare a question to the X server a tick), so shlibdeps cannot see
+# them and the program works without them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libx11-6, libxi6")
 # The synopsis is the project's description; this is the text below it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
