@@ -141,32 +141,55 @@ std::vector<Step> SilentPitchTurn() {
   return turn;
 }
 
+struct DeviceCase {
+  std::string name;
+  DeviceStream::Options options;
+};
+
+// A device of 30 ms latency that says so from its first buffer, and one whose first buffers,
+// asked for at once as a start fills its queue, say they are heard at once, 8 ms too soon (a
+// sound server's share, which only the buffers that come once the device plays include).
+const std::vector<DeviceCase>& Devices() {
+  static const std::vector<DeviceCase> devices = {
+      {"a device that says its latency", {.latency = milliseconds(30), .confirm_after = milliseconds(3)}},
+      {"a device whose first buffers say 8 ms too little",
+       {.latency = milliseconds(8), .confirm_after = milliseconds(3), .prefill_buffers = 4, .unheard_latency = milliseconds(8)}},
+  };
+  return devices;
+}
+
 // After any stretch of quiet, the next tone comes where the timeline puts it. When the stream
 // stopped meanwhile, the clock carried on from the frame being heard at the pause (by the
 // stream's latency, 30 ms here: not the frame rendered last), and the stream started again
-// joins there. Each request returns when its tone is heard, so a Delay after one is counted
-// from what the user hears.
+// joins there; when its first buffers said it is heard sooner than it is, the silence before the
+// tone makes up for it once the stream says the truth. Each request returns when its tone is
+// heard, so a Delay after one is counted from what the user hears.
 TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturnsWhenHeard) {
-  const std::vector<QuietCase> cases = {
+  const std::vector<QuietCase> quiets = {
       {"1 silence", Silences(1), false},        {"2 silences", Silences(2), false},
       {"16 silences", Silences(16), true},      {"40 silences", Silences(40), true},
       {"a silent-pitch turn", SilentPitchTurn(), true},
   };
+  std::vector<std::pair<QuietCase, DeviceCase>> cases;
+  for (const DeviceCase& device : Devices()) {
+    for (const QuietCase& quiet : quiets) cases.emplace_back(quiet, device);
+  }
   std::vector<std::function<void()>> checks(cases.size());
   std::vector<std::thread> runs;
   for (std::size_t c = 0; c < cases.size(); ++c) {
     runs.emplace_back([&, c] {
+      const auto& [quiet, device_case] = cases[c];
       Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
-                    {.latency = milliseconds(30), .confirm_after = milliseconds(3)});
+                    device_case.options);
       std::vector<Step> steps = {{1000, 1}};
-      steps.insert(steps.end(), cases[c].between.begin(), cases[c].between.end());
+      steps.insert(steps.end(), quiet.between.begin(), quiet.between.end());
       steps.push_back({800, 1});
       steps.push_back({kSilence, 1});
       const Played played = Play(device.feed, steps);
       const std::vector<Clock::time_point> onsets = device.stream.Onsets();
       const int starts = device.stream.starts();
-      checks[c] = [=] {
-        const std::string& what = cases[c].name;
+      checks[c] = [=, &cases] {
+        const std::string what = cases[c].first.name + ", " + cases[c].second.name;
         ASSERT_EQ(onsets.size(), 2u) << what;
         ExpectOnsetsOnTheirPlaces(onsets, played.places, 1, what);
         for (std::size_t i = 0; i < onsets.size(); ++i) {
@@ -174,12 +197,37 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
           EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": tone " << i << " returned before it was heard";
           EXPECT_LE(late.count(), kReturnLatest.count()) << what << ": tone " << i << " returned after it was heard";
         }
-        EXPECT_EQ(starts, cases[c].stream_stops ? 2 : 1) << what << ": the stream's starts";
+        EXPECT_EQ(starts, cases[c].first.stream_stops ? 2 : 1) << what << ": the stream's starts";
       };
     });
   }
   for (std::thread& run : runs) run.join();
   for (const auto& check : checks) check();
+}
+
+// A stream started with nothing to play (as the output opens, so that the device is ready) fills
+// its queue ahead of time and stops again. A tone asked for just after is heard as soon as the
+// stream started again can play it, with nothing to wait out (no frame had a place yet), and its
+// request returns when it is heard, neither when the first buffers said nor a period later.
+TEST(ToneFeedTiming, AToneJustAfterAWarmUpReturnsWhenItIsHeard) {
+  for (const DeviceCase& device_case : Devices()) {
+    Device device(kRate, {.idle_frames = kRate / 20}, device_case.options);
+    device.feed.WarmUpRenderer();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    while (device.stream.starts() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(1));
+    ASSERT_TRUE(device.stream.AwaitPause()) << device_case.name;
+    const Clock::time_point asked = Clock::now();
+    const Played played = Play(device.feed, {{1000, 2}, {kSilence, 3}, {600, 1}, {kSilence, 1}});
+    const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+    ASSERT_EQ(onsets.size(), 2u) << device_case.name;
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+      const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
+      EXPECT_GE(late.count(), kOnsetEarliest.count()) << device_case.name << ": tone " << i << " returned before it was heard";
+      EXPECT_LE(late.count(), kReturnLatest.count()) << device_case.name << ": tone " << i << " returned after it was heard";
+    }
+    EXPECT_LT(Milliseconds(onsets[0] - asked), 30 + 10) << device_case.name << ": the first tone waited out skipped frames";
+    ExpectOnsetsOnTheirPlaces(onsets, played.places, 2, device_case.name);
+  }
 }
 
 // A tone after a long idle begins a run of its own: it is heard as soon as the stream started
