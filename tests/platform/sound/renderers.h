@@ -24,7 +24,8 @@ inline constexpr int kRendererBuffer = 64;
 // `latency` plus k periods, by the device's own clock, however late its thread renders it.
 // With `prefill_buffers`, a run's first buffers are asked for at once, to fill the device's
 // queue, and say they are heard `unheard_latency` sooner than they are (the sound server's part
-// of the latency is left out until the device plays); the next comes a period after the start.
+// of the latency is left out until the device plays); the device begins to play that much after
+// the start, and the next buffer comes a period after that.
 // It stops when the feed pauses it and says so `confirm_after` later, as a sound library's
 // "finished" notification does; a start (from the starter's thread) takes `start_delay`.
 // Everything it renders is kept with the moment it is really heard.
@@ -113,8 +114,10 @@ class DeviceStream {
         was_running = true;
       }
       const bool filling = index < options_.prefill_buffers;
-      const std::int64_t paced = options_.prefill_buffers > 0 ? index - options_.prefill_buffers + 1 : index;
-      std::this_thread::sleep_until(filling ? start : start + FrameTime(paced * kRendererBuffer));
+      const Clock::time_point paced = options_.prefill_buffers > 0
+                                          ? start + options_.unheard_latency + FrameTime((index - options_.prefill_buffers + 1) * kRendererBuffer)
+                                          : start + FrameTime(index * kRendererBuffer);
+      std::this_thread::sleep_until(filling ? start : paced);
       const Clock::time_point heard_at = start + options_.latency + FrameTime(index * kRendererBuffer);
       const bool go_on = feed_.Render(buffer.data(), kRendererBuffer, 1, filling ? heard_at - options_.unheard_latency : heard_at);
       {

@@ -139,6 +139,7 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
   run_placed_ = !synth_.IsIdle();
   synth_.Skip(target - frame);
   lead_in_frames_ = run_placed_ ? std::max<std::int64_t>(0, frame - target) : 0;
+  owed_frames_ = 0;
   ++run_id_;
   run_frames_ = 0;
   run_began_ = Clock::now();
@@ -157,29 +158,37 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
 // When this buffer's first frame is heard: by the run's first buffer until the run settles, then
 // by each buffer's own account.
 ToneFeed::Clock::time_point ToneFeed::RunAccount(Clock::time_point heard_at) {
-  if (run_settled_) return heard_at;
-  const Clock::duration handed_over = std::chrono::duration_cast<Clock::duration>(DurationOfFrames(run_frames_, sample_rate_));
-  if (Clock::now() - run_began_ < kAccountSettles) return run_origin_ + handed_over;
-  Settle(heard_at - handed_over);
+  if (!run_settled_) {
+    const Clock::duration handed_over = std::chrono::duration_cast<Clock::duration>(DurationOfFrames(run_frames_, sample_rate_));
+    if (Clock::now() - run_began_ < kAccountSettles) return run_origin_ + handed_over;
+    Settle(heard_at - handed_over);
+  }
+  TakeBackOwedFrames();
   return heard_at;
 }
 
 // The run's first frame is heard at `origin`, by a buffer of the device's own. Requests that
-// began before are heard that much later than their first account (their returns wait for it);
-// frames of a timeline the run joined are taken back as far as the silence ahead allows, so that
-// what follows lies on its place.
+// began before are heard that much later than their first account (their returns wait for it),
+// and so is the timeline the run joined, if it had anything under way: those frames are owed.
 void ToneFeed::Settle(Clock::time_point origin) {
   run_settled_ = true;
   const Clock::duration later = std::max(Clock::duration::zero(), origin - run_origin_);
   settle_shift_ns_.store(std::chrono::duration_cast<nanoseconds>(later).count(), std::memory_order_relaxed);
   settled_run_.store(run_id_, std::memory_order_release);
   sem_post(&wake_);
-  if (!run_placed_) return;
-  std::int64_t owed = FramesIn(later, sample_rate_);
-  const std::int64_t from_lead_in = std::min(owed, lead_in_frames_);
+  if (run_placed_) owed_frames_ = FramesIn(later, sample_rate_);
+}
+
+// Owed frames come out of the lead-in first, then out of silence only, as soon as there is some
+// ahead: a tone already begun is heard whole, and what follows it lies on its place again.
+void ToneFeed::TakeBackOwedFrames() {
+  if (owed_frames_ <= 0) return;
+  const std::int64_t from_lead_in = std::min(owed_frames_, lead_in_frames_);
   lead_in_frames_ -= from_lead_in;
-  owed -= from_lead_in;
-  synth_.Skip(std::min(owed, synth_.SilentFramesAhead()));
+  owed_frames_ -= from_lead_in;
+  const std::int64_t skipped = std::min(owed_frames_, synth_.SilentFramesAhead());
+  synth_.Skip(skipped);
+  owed_frames_ -= skipped;
 }
 
 bool ToneFeed::PauseIfLongQuiet(int frames) {
