@@ -247,16 +247,20 @@ run_slow_start() {
   e2e_tmux_stop
 }
 
+# A test program built beside the binary, or a failure that says it is missing.
+program_built() {
+  [ -x "$2" ] && return 0
+  FAILED=$((FAILED + 1))
+  echo "  FAIL  the $1 program $2 is not built"
+  return 1
+}
+
 # The machine contract the unit tests check on the virtual machine, on the terminal machine: a
 # test program beside the binary opens it on a pseudo-terminal of its own, with this sound server.
 CONTRACT=$(dirname "$BINARY")/tests/terminal_contract
 run_terminal_contract() {
   echo "== the machine contract on the terminal machine"
-  if [ ! -x "$CONTRACT" ]; then
-    FAILED=$((FAILED + 1))
-    echo "  FAIL  the contract program $CONTRACT is not built"
-    return
-  fi
+  program_built contract "$CONTRACT" || return
   check "the terminal machine keeps the machine contract" timeout 60 "$CONTRACT"
 }
 
@@ -281,11 +285,7 @@ tones_on_their_places() {
 
 run_tone_placement() {
   echo "== tones after silences in which the stream stops"
-  if [ ! -x "$PLACEMENT" ]; then
-    FAILED=$((FAILED + 1))
-    echo "  FAIL  the placement program $PLACEMENT is not built"
-    return
-  fi
+  program_built placement "$PLACEMENT" || return
   check "a tone after 1, 2, 16, 40 or 100 silences is heard on its place, never early, at most 1 ms late" \
     tones_on_their_places
 }

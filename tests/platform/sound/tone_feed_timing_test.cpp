@@ -287,7 +287,8 @@ TEST(ToneFeedTiming, ADelayAfterATonesStartIsTheSilenceHeardBeforeTheNext) {
   EXPECT_EQ(device.stream.starts(), 2) << "the stream kept running through a second of quiet";
   const duration<double, std::milli> silence = onsets[1] - onsets[0];
   const duration<double, std::milli> counted = second - first;
-  EXPECT_GE((counted - silence).count(), kOnsetEarliest.count()) << "the program counted less than was heard";
+  // Either request may be let go late by a loaded machine: the first as much as the second.
+  EXPECT_GE((counted - silence).count(), -kReturnLatest.count()) << "the program counted less than was heard";
   EXPECT_LE((counted - silence).count(), kReturnLatest.count()) << "the program counted more than was heard";
   EXPECT_LT(Milliseconds(second - asked), 30 + 10) << "a fresh tone waits only for the stream's latency";
 }

@@ -31,8 +31,9 @@ constexpr std::chrono::milliseconds kStallTime{250};
 // Measured on a private PulseAudio: six buffers within 2 ms, the next 11 ms after the first, and
 // by its account the run's first frame heard later than the first buffer said: 0 to 1.2 ms with
 // a client recording the server in 1 ms blocks, 1.4 to 8.6 ms with one in its default blocks,
-// 26 to 49 ms for a process's very first stream with none. A buffer at least this long after a
-// run's first is taken for one of the device's own.
+// and up to 49 ms for a process's very first stream or one started soon after the one before
+// (its next buffer then comes as much later). A buffer at least this long after a run's first is
+// taken for one of the device's own.
 constexpr std::chrono::milliseconds kAccountSettles{4};
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
