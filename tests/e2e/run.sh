@@ -248,17 +248,47 @@ run_slow_start() {
   e2e_tmux_stop
 }
 
+# A test program built beside the binary, or a failure that says it is missing.
+program_built() {
+  [ -x "$2" ] && return 0
+  FAILED=$((FAILED + 1))
+  echo "  FAIL  the $1 program $2 is not built"
+  return 1
+}
+
 # The machine contract the unit tests check on the virtual machine, on the terminal machine: a
 # test program beside the binary opens it on a pseudo-terminal of its own, with this sound server.
 CONTRACT=$(dirname "$BINARY")/tests/terminal_contract
 run_terminal_contract() {
   echo "== the machine contract on the terminal machine"
-  if [ ! -x "$CONTRACT" ]; then
-    FAILED=$((FAILED + 1))
-    echo "  FAIL  the contract program $CONTRACT is not built"
-    return
-  fi
+  program_built contract "$CONTRACT" || return
   check "the terminal machine keeps the machine contract" timeout 60 "$CONTRACT"
+}
+
+# Tones behind 1, 2, 16, 40 and 100 one-tick silences, each pair begun from a stopped stream; from
+# 40 on the stream stops in the silences too, and in the longest it is started once more only to
+# keep the sink awake. Played by a program beside the binary, through this sound server.
+PLACEMENT=$(dirname "$BINARY")/tests/tone_placement
+play_placement() {
+  e2e_record_start "$E2E_WORK/placement.wav" &&
+    timeout 60 "$PLACEMENT" 1 2 16 40 100 >"$E2E_WORK/placement.txt" && e2e_record_stop
+}
+
+# As for the parade: one more try when the server says the machine's load starved the stream.
+tones_on_their_places() {
+  local status=0
+  play_placement && e2e_check sound-placement "$E2E_WORK/placement.wav" "$E2E_WORK/placement.txt" ||
+    status=$?
+  [ "$status" -eq 3 ] || return "$status"
+  echo "-- once more, the machine's load starved the sound stream:"
+  play_placement && e2e_check sound-placement "$E2E_WORK/placement.wav" "$E2E_WORK/placement.txt"
+}
+
+run_tone_placement() {
+  echo "== tones after silences in which the stream stops"
+  program_built placement "$PLACEMENT" || return
+  check "a tone after 1, 2, 16, 40 or 100 silences is heard on its place, never early, at most 1 ms late" \
+    tones_on_their_places
 }
 
 # Ten megabytes pasted into keyboard sending: the program says that it kept only part of it, goes
@@ -427,6 +457,7 @@ if e2e_pulse_start; then
   run_named_sink
   run_slow_start
   run_terminal_contract
+  run_tone_placement
   run_flood
   run_x11_straight_key
 else

@@ -28,11 +28,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Tones are timed by the sound server's clock and seen by this program a buffer later or
-// earlier: 20 ms either way. A tone from quiet starts a stream, and once in four runs the first
-// tone after such a start was let go 39 ms before the one after it should have been (0.72 ticks):
-// the bound covers it while that is being found, and says so.
-constexpr double kToleranceTicks = 0.8;
+// A request returns within a millisecond of its tone being heard, but for a tone that starts the
+// stream: it returns once the stream's own account of its latency has settled, up to a device
+// period (11 ms on this server) after it is heard. A tone after a cut is heard behind the samples
+// the running stream holds (some 25 ms), where one from quiet is heard at once, and a loaded
+// machine wakes this program a few milliseconds late: 0.4 ticks (22 ms) holds each of them.
+constexpr double kToleranceTicks = 0.4;
 constexpr unsigned short kRows = 25;
 constexpr unsigned short kColumns = 80;
 

@@ -22,15 +22,21 @@ inline constexpr int kRendererBuffer = 64;
 
 // A device stream, paced in real time: a run's buffer k is heard at the run's start plus
 // `latency` plus k periods, by the device's own clock, however late its thread renders it.
+// With `prefill_buffers`, a run's first buffers are asked for at once, to fill the device's
+// queue, and say they are heard `unheard_latency` sooner than they are (the sound server's part
+// of the latency is left out until the device plays); the device begins to play that much after
+// the start, and the next buffer comes a period after that.
 // It stops when the feed pauses it and says so `confirm_after` later, as a sound library's
 // "finished" notification does; a start (from the starter's thread) takes `start_delay`.
-// Everything it renders is kept with the moment it is heard.
+// Everything it renders is kept with the moment it is really heard.
 class DeviceStream {
  public:
   struct Options {
     std::chrono::microseconds latency{0};
     std::chrono::microseconds start_delay{0};
     std::chrono::microseconds confirm_after{0};
+    int prefill_buffers = 0;
+    std::chrono::microseconds unheard_latency{0};
   };
   DeviceStream(ToneFeed& feed, Options options)
       : feed_(feed), options_(options), thread_([this] { Run(); }) {}
@@ -41,9 +47,12 @@ class DeviceStream {
   DeviceStream(const DeviceStream&) = delete;
   DeviceStream& operator=(const DeviceStream&) = delete;
 
-  // The starter's job: a start as slow as asked, then a run.
+  // The starter's job: a start as slow as asked, then a run. As a sound library's start, it
+  // begins once the run before has ended and said so.
   void Start() {
     ++starts_;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while ((running_ || confirming_) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::microseconds(100));
     std::this_thread::sleep_for(options_.start_delay);
     const std::lock_guard lock(mutex_);
     run_start_ = Clock::now();
@@ -104,19 +113,24 @@ class DeviceStream {
         index = 0;
         was_running = true;
       }
-      const Clock::time_point due = start + FrameTime(index * kRendererBuffer);
-      std::this_thread::sleep_until(due);
-      const Clock::time_point heard_at = due + options_.latency;
-      const bool go_on = feed_.Render(buffer.data(), kRendererBuffer, 1, heard_at);
+      const bool filling = index < options_.prefill_buffers;
+      const Clock::time_point paced = options_.prefill_buffers > 0
+                                          ? start + options_.unheard_latency + FrameTime((index - options_.prefill_buffers + 1) * kRendererBuffer)
+                                          : start + FrameTime(index * kRendererBuffer);
+      std::this_thread::sleep_until(filling ? start : paced);
+      const Clock::time_point heard_at = start + options_.latency + FrameTime(index * kRendererBuffer);
+      const bool go_on = feed_.Render(buffer.data(), kRendererBuffer, 1, filling ? heard_at - options_.unheard_latency : heard_at);
       {
         const std::lock_guard lock(mutex_);
         heard_.push_back({heard_at, buffer});
       }
       ++index;
       if (!go_on) {
+        confirming_ = true;
         running_ = false;
         std::this_thread::sleep_for(options_.confirm_after);
         feed_.RendererFinished();
+        confirming_ = false;
       }
     }
   }
@@ -128,6 +142,7 @@ class DeviceStream {
   Clock::time_point run_start_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};
+  std::atomic<bool> confirming_{false};
   std::atomic<int> starts_{0};
   std::thread thread_;
 };

@@ -31,6 +31,10 @@ constexpr duration<double, std::milli> kOnsetLatest{1.0};
 // When Tone returns is when the program's thread woke, which on a loaded machine (the tests run
 // six at a time, some under sanitizers) may be a few milliseconds after the moment it set.
 constexpr duration<double, std::milli> kReturnLatest{4.0};
+// A tone that starts the stream is heard before the stream can say when: its request returns once
+// a buffer of the device's own has, up to a device period (a buffer here) after the tone is heard.
+constexpr duration<double, std::milli> kStartingReturnLatest =
+    kReturnLatest + duration<double, std::milli>(1000.0 * testing::kRendererBuffer / testing::kRendererRate);
 
 Clock::duration Ticks(double ticks) {
   return std::chrono::duration_cast<Clock::duration>(duration<double>(ticks / kTicksPerSecond));
@@ -47,6 +51,15 @@ struct Played {
   std::vector<Clock::time_point> returns;  // when each request returned
   std::vector<Clock::time_point> places;   // where the timeline puts each tone that Sounds
   std::vector<Clock::time_point> returns_of_sounding;
+  std::vector<double> ticks_of_sounding;  // where each tone that Sounds begins, from the start
+
+  // The places of the tones that Sound when the first is heard at `first`: a tone that starts
+  // the stream returns up to a device period after it is heard, so its return is no origin.
+  std::vector<Clock::time_point> PlacesAfter(Clock::time_point first) const {
+    std::vector<Clock::time_point> after;
+    for (const double ticks : ticks_of_sounding) after.push_back(first + Ticks(ticks - ticks_of_sounding.front()));
+    return after;
+  }
 };
 
 // Plays the steps back to back; the timeline starts where the first returned.
@@ -59,6 +72,7 @@ Played Play(ToneFeed& feed, const std::vector<Step>& steps) {
     if (Sounds(step.frequency)) {
       played.places.push_back(played.returns.front() + Ticks(ticks));
       played.returns_of_sounding.push_back(played.returns.back());
+      played.ticks_of_sounding.push_back(ticks);
     }
     ticks += step.ticks;
   }
@@ -141,45 +155,120 @@ std::vector<Step> SilentPitchTurn() {
   return turn;
 }
 
+struct DeviceCase {
+  std::string name;
+  DeviceStream::Options options;
+};
+
+// A device of 30 ms latency that says so from its first buffer, and one whose first buffers,
+// asked for at once as a start fills its queue, say they are heard at once, 8 ms too soon (a
+// sound server's share, which only the buffers that come once the device plays include).
+const std::vector<DeviceCase>& Devices() {
+  static const std::vector<DeviceCase> devices = {
+      {"a device that says its latency", {.latency = milliseconds(30), .confirm_after = milliseconds(3)}},
+      {"a device whose first buffers say 8 ms too little",
+       {.latency = milliseconds(8), .confirm_after = milliseconds(3), .prefill_buffers = 4, .unheard_latency = milliseconds(8)}},
+  };
+  return devices;
+}
+
 // After any stretch of quiet, the next tone comes where the timeline puts it. When the stream
 // stopped meanwhile, the clock carried on from the frame being heard at the pause (by the
 // stream's latency, 30 ms here: not the frame rendered last), and the stream started again
-// joins there. Each request returns when its tone is heard, so a Delay after one is counted
-// from what the user hears.
+// joins there; when its first buffers said it is heard sooner than it is, the silence before the
+// tone makes up for it once the stream says the truth. Each request returns when its tone is
+// heard, so a Delay after one is counted from what the user hears.
 TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturnsWhenHeard) {
-  const std::vector<QuietCase> cases = {
+  const std::vector<QuietCase> quiets = {
       {"1 silence", Silences(1), false},        {"2 silences", Silences(2), false},
       {"16 silences", Silences(16), true},      {"40 silences", Silences(40), true},
       {"a silent-pitch turn", SilentPitchTurn(), true},
   };
+  std::vector<std::pair<QuietCase, DeviceCase>> cases;
+  for (const DeviceCase& device : Devices()) {
+    for (const QuietCase& quiet : quiets) cases.emplace_back(quiet, device);
+  }
   std::vector<std::function<void()>> checks(cases.size());
   std::vector<std::thread> runs;
   for (std::size_t c = 0; c < cases.size(); ++c) {
     runs.emplace_back([&, c] {
+      const auto& [quiet, device_case] = cases[c];
       Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
-                    {.latency = milliseconds(30), .confirm_after = milliseconds(3)});
+                    device_case.options);
       std::vector<Step> steps = {{1000, 1}};
-      steps.insert(steps.end(), cases[c].between.begin(), cases[c].between.end());
+      steps.insert(steps.end(), quiet.between.begin(), quiet.between.end());
       steps.push_back({800, 1});
       steps.push_back({kSilence, 1});
       const Played played = Play(device.feed, steps);
       const std::vector<Clock::time_point> onsets = device.stream.Onsets();
       const int starts = device.stream.starts();
-      checks[c] = [=] {
-        const std::string& what = cases[c].name;
+      checks[c] = [=, &cases] {
+        const std::string what = cases[c].first.name + ", " + cases[c].second.name;
         ASSERT_EQ(onsets.size(), 2u) << what;
-        ExpectOnsetsOnTheirPlaces(onsets, played.places, 1, what);
+        ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 1, what);
         for (std::size_t i = 0; i < onsets.size(); ++i) {
           const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
+          const duration<double, std::milli> latest = i == 0 ? kStartingReturnLatest : kReturnLatest;
           EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": tone " << i << " returned before it was heard";
-          EXPECT_LE(late.count(), kReturnLatest.count()) << what << ": tone " << i << " returned after it was heard";
+          EXPECT_LE(late.count(), latest.count()) << what << ": tone " << i << " returned after it was heard";
         }
-        EXPECT_EQ(starts, cases[c].stream_stops ? 2 : 1) << what << ": the stream's starts";
+        EXPECT_EQ(starts, cases[c].first.stream_stops ? 2 : 1) << what << ": the stream's starts";
       };
     });
   }
   for (std::thread& run : runs) run.join();
   for (const auto& check : checks) check();
+}
+
+// A stream can turn out to be heard later than it joined by more than the silence left before the
+// tone it was started for (a sound server's whole latency, here 40 ms against some 20 ms of
+// silence). That tone is then heard whole and late, never early, and the silence after it gives
+// way: the tone after is on its place again.
+TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftPutsTheToneAfterBackOnItsPlace) {
+  Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
+                {.latency = milliseconds(40), .confirm_after = milliseconds(3), .prefill_buffers = 4,
+                 .unheard_latency = milliseconds(40)});
+  std::vector<Step> steps = {{1000, 1}};
+  const std::vector<Step> silences = Silences(40);
+  steps.insert(steps.end(), silences.begin(), silences.end());
+  steps.insert(steps.end(), {{800, 1}, {kSilence, 2}, {600, 1}, {kSilence, 1}});
+  const Played played = Play(device.feed, steps);
+  const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+  ASSERT_EQ(onsets.size(), 3u);
+  EXPECT_EQ(device.stream.starts(), 2) << "the stream kept running through the silences";
+  const std::vector<Clock::time_point> places = played.PlacesAfter(onsets[0]);
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    EXPECT_GE(Milliseconds(onsets[i] - places[i]), kOnsetEarliest.count()) << "tone " << i << " early";
+    EXPECT_GE(Milliseconds(played.returns_of_sounding[i] - onsets[i]), kOnsetEarliest.count())
+        << "tone " << i << " returned before it was heard";
+  }
+  EXPECT_LE(Milliseconds(onsets[2] - places[2]), kOnsetLatest.count()) << "the tone after stayed late";
+}
+
+// A stream started with nothing to play (as the output opens, so that the device is ready) fills
+// its queue ahead of time and stops again. A tone asked for just after is heard as soon as the
+// stream started again can play it, with nothing to wait out (no frame had a place yet), and its
+// request never returns before it is heard, and at most a device period after.
+TEST(ToneFeedTiming, AToneJustAfterAWarmUpReturnsWhenItIsHeard) {
+  for (const DeviceCase& device_case : Devices()) {
+    Device device(kRate, {.idle_frames = kRate / 20}, device_case.options);
+    device.feed.WarmUpRenderer();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    while (device.stream.starts() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(1));
+    ASSERT_TRUE(device.stream.AwaitPause()) << device_case.name;
+    const Clock::time_point asked = Clock::now();
+    const Played played = Play(device.feed, {{1000, 2}, {kSilence, 3}, {600, 1}, {kSilence, 1}});
+    const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+    ASSERT_EQ(onsets.size(), 2u) << device_case.name;
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+      const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
+      const duration<double, std::milli> latest = i == 0 ? kStartingReturnLatest : kReturnLatest;
+      EXPECT_GE(late.count(), kOnsetEarliest.count()) << device_case.name << ": tone " << i << " returned before it was heard";
+      EXPECT_LE(late.count(), latest.count()) << device_case.name << ": tone " << i << " returned after it was heard";
+    }
+    EXPECT_LT(Milliseconds(onsets[0] - asked), 30 + 10) << device_case.name << ": the first tone waited out skipped frames";
+    ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 2, device_case.name);
+  }
 }
 
 // A tone after a long idle begins a run of its own: it is heard as soon as the stream started
@@ -198,7 +287,8 @@ TEST(ToneFeedTiming, ADelayAfterATonesStartIsTheSilenceHeardBeforeTheNext) {
   EXPECT_EQ(device.stream.starts(), 2) << "the stream kept running through a second of quiet";
   const duration<double, std::milli> silence = onsets[1] - onsets[0];
   const duration<double, std::milli> counted = second - first;
-  EXPECT_GE((counted - silence).count(), kOnsetEarliest.count()) << "the program counted less than was heard";
+  // Either request may be let go late by a loaded machine: the first as much as the second.
+  EXPECT_GE((counted - silence).count(), -kReturnLatest.count()) << "the program counted less than was heard";
   EXPECT_LE((counted - silence).count(), kReturnLatest.count()) << "the program counted more than was heard";
   EXPECT_LT(Milliseconds(second - asked), 30 + 10) << "a fresh tone waits only for the stream's latency";
 }

@@ -25,6 +25,17 @@ constexpr std::chrono::milliseconds kFreshToneGrace{50};
 // until its next buffer joins it again.
 constexpr std::chrono::milliseconds kStallTime{250};
 
+// A stream started afresh is handed its first buffers at once, to fill the device's queue, and
+// what they say of when they are heard counts only what is queued ahead of them; the next buffer
+// comes when the device has played a period, and its account holds the sound server's part too.
+// Measured on a private PulseAudio: six buffers within 2 ms, the next 11 ms after the first, and
+// by its account the run's first frame heard later than the first buffer said: 0 to 1.2 ms with
+// a client recording the server in 1 ms blocks, 1.4 to 8.6 ms with one in its default blocks,
+// and up to 49 ms for a process's very first stream or one started soon after the one before
+// (its next buffer then comes as much later). A buffer at least this long after a run's first is
+// taken for one of the device's own.
+constexpr std::chrono::milliseconds kAccountSettles{4};
+
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 timespec MonotonicTime(ToneFeed::Clock::time_point when) {
@@ -112,18 +123,29 @@ void ToneFeed::Publish() {
   published_id_ = synth_.started_id();
   started_frame_.store(synth_.started_frame(), std::memory_order_relaxed);
   started_heard_ns_.store(HeardNanoseconds(synth_.started_frame()), std::memory_order_relaxed);
+  started_run_.store(renderer_keeps_time_ && !run_settled_ ? run_id_ : 0, std::memory_order_relaxed);
   started_id_.store(published_id_, std::memory_order_release);
   sem_post(&wake_);
 }
 
 // A stream that starts (or comes back) takes over the frame the clock says is being heard when
-// its first buffer will be. Frames the synthesis has already passed (rendered into a stream that
-// was dropped before they were heard) are waited out in silence, so nothing comes early.
+// its first buffer will be, by that buffer's account, which is never later than the truth: the
+// stream is at worst late, and its run settles that later. Frames the synthesis has already
+// passed (rendered into a stream that was dropped before they were heard) are waited out in
+// silence while something is under way, so nothing comes early; with nothing under way no frame
+// has a place yet, and the first tone is heard as soon as the stream can play it.
 void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
   const std::int64_t target = clock_.FrameAt(heard_at);
   const std::int64_t frame = synth_.frames_rendered();
+  run_placed_ = !synth_.IsIdle();
   synth_.Skip(target - frame);
-  lead_in_frames_ = std::max<std::int64_t>(0, frame - target);
+  lead_in_frames_ = run_placed_ ? std::max<std::int64_t>(0, frame - target) : 0;
+  owed_frames_ = 0;
+  ++run_id_;
+  run_frames_ = 0;
+  run_began_ = Clock::now();
+  run_origin_ = heard_at;
+  run_settled_ = false;
   renderer_keeps_time_ = true;
   // The quiet counted before the pause goes on: a stream started with still nothing to be heard
   // (one that only keeps the device awake) stops again after its first buffer.
@@ -132,6 +154,42 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
     expected = State::kStopped;
     state_.compare_exchange_strong(expected, State::kRunning, std::memory_order_acq_rel);
   }
+}
+
+// When this buffer's first frame is heard: by the run's first buffer until the run settles, then
+// by each buffer's own account.
+ToneFeed::Clock::time_point ToneFeed::RunAccount(Clock::time_point heard_at) {
+  if (!run_settled_) {
+    const Clock::duration handed_over = std::chrono::duration_cast<Clock::duration>(DurationOfFrames(run_frames_, sample_rate_));
+    if (Clock::now() - run_began_ < kAccountSettles) return run_origin_ + handed_over;
+    Settle(heard_at - handed_over);
+  }
+  TakeBackOwedFrames();
+  return heard_at;
+}
+
+// The run's first frame is heard at `origin`, by a buffer of the device's own. Requests that
+// began before are heard that much later than their first account (their returns wait for it),
+// and so is the timeline the run joined, if it had anything under way: those frames are owed.
+void ToneFeed::Settle(Clock::time_point origin) {
+  run_settled_ = true;
+  const Clock::duration later = std::max(Clock::duration::zero(), origin - run_origin_);
+  settle_shift_ns_.store(std::chrono::duration_cast<nanoseconds>(later).count(), std::memory_order_relaxed);
+  settled_run_.store(run_id_, std::memory_order_release);
+  sem_post(&wake_);
+  if (run_placed_) owed_frames_ = FramesIn(later, sample_rate_);
+}
+
+// Owed frames come out of the lead-in first, then out of silence only, as soon as there is some
+// ahead: a tone already begun is heard whole, and what follows it lies on its place again.
+void ToneFeed::TakeBackOwedFrames() {
+  if (owed_frames_ <= 0) return;
+  const std::int64_t from_lead_in = std::min(owed_frames_, lead_in_frames_);
+  lead_in_frames_ -= from_lead_in;
+  owed_frames_ -= from_lead_in;
+  const std::int64_t skipped = std::min(owed_frames_, synth_.SilentFramesAhead());
+  synth_.Skip(skipped);
+  owed_frames_ -= skipped;
 }
 
 bool ToneFeed::PauseIfLongQuiet(int frames) {
@@ -156,16 +214,20 @@ bool ToneFeed::Render(float* out, int frames, int channels, Clock::time_point he
   const long samples = static_cast<long>(frames) * channels;
   if (renderer_lost() || !TryHold()) {
     std::fill(out, out + samples, 0.0f);
+    run_frames_ += frames;  // the callback's own count: the stream's frames go on regardless
     return true;
   }
   if (!renderer_keeps_time_) JoinTimeline(heard_at);
+  const Clock::time_point buffer_heard = RunAccount(heard_at);
   const int lead = static_cast<int>(std::min<std::int64_t>(lead_in_frames_, frames));
-  lead_in_frames_ -= lead;
   std::fill(out, out + static_cast<long>(lead) * channels, 0.0f);
+  // The synthesis's next frame comes after the whole lead-in, not only this buffer's share.
   anchor_frame_ = synth_.frames_rendered();
-  anchor_time_ = heard_at + std::chrono::duration_cast<Clock::duration>(DurationOfFrames(lead, sample_rate_));
+  anchor_time_ = buffer_heard + std::chrono::duration_cast<Clock::duration>(DurationOfFrames(lead_in_frames_, sample_rate_));
+  lead_in_frames_ -= lead;
   TakeCommands();
   synth_.Render(out + static_cast<long>(lead) * channels, frames - lead, channels);
+  run_frames_ += frames;
   Publish();
   const bool pause = PauseIfLongQuiet(frames);
   Release();
@@ -269,9 +331,19 @@ void ToneFeed::Tone(double frequency, double ticks) {
     hold_fresh_until_ = Sounds(frequency) ? Clock::now() + kFreshToneGrace : Clock::time_point();
     Push({.cut = false, .request = request});
     WaitFor([&] { return started_id() >= request.id; });
-    const Clock::time_point heard{std::chrono::duration_cast<Clock::duration>(
-        nanoseconds(started_heard_ns_.load(std::memory_order_relaxed)))};
+    std::int64_t heard_ns = started_heard_ns_.load(std::memory_order_relaxed);
+    const std::uint64_t run = started_run_.load(std::memory_order_relaxed);
     const std::int64_t frame = started_frame();
+    if (run != 0) {
+      // Begun in a run whose account has not settled: it is heard no sooner than that said, and
+      // once the run settles (a device period on), exactly when. Should the clock take the time
+      // over first, what was said stands.
+      WaitFor([&] {
+        return settled_run_.load(std::memory_order_acquire) >= run || !renderer_keeps_time_.load(std::memory_order_acquire);
+      });
+      if (settled_run_.load(std::memory_order_acquire) == run) heard_ns += settle_shift_ns_.load(std::memory_order_relaxed);
+    }
+    const Clock::time_point heard{std::chrono::duration_cast<Clock::duration>(nanoseconds(heard_ns))};
     SleepUntil(heard);
     last_start_known_ = true;
     last_start_frame_ = frame;

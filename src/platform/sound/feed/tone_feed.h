@@ -101,6 +101,9 @@ class ToneFeed {
   std::int64_t HeardNanoseconds(std::int64_t frame) const;
   // The callback's.
   void JoinTimeline(Clock::time_point heard_at);
+  Clock::time_point RunAccount(Clock::time_point heard_at);
+  void Settle(Clock::time_point origin);
+  void TakeBackOwedFrames();
   bool PauseIfLongQuiet(int frames);
   // The program's thread's.
   Clock::time_point KeepTime();
@@ -128,6 +131,19 @@ class ToneFeed {
   std::int64_t anchor_frame_ = 0;
   Clock::time_point anchor_time_;
   std::int64_t lead_in_frames_ = 0;  // silence a joining stream plays before the synthesis
+  // The renderer's present run, from a start to its pause. Its first buffers are handed over
+  // before the device plays, and their account of when they are heard leaves out the sound
+  // server's own part, which a later buffer's holds: until then the run keeps to its first
+  // buffer's account (a moment before which nothing can be heard), and then settles.
+  std::uint64_t run_id_ = 0;
+  std::int64_t run_frames_ = 0;  // frames handed over in the run, silent buffers included
+  Clock::time_point run_began_;
+  Clock::time_point run_origin_;  // when the run's first frame is heard, by its first buffer
+  bool run_settled_ = true;
+  // The run joined a timeline with something under way on it (a silence before a tone, say):
+  // frames that are heard late against it are taken back where silence allows.
+  bool run_placed_ = false;
+  std::int64_t owed_frames_ = 0;  // heard behind that timeline, still to be taken back
   std::uint64_t published_id_ = 0;
   std::int64_t quiet_frames_ = 0;
   // A tone that Sounds and starts a run is kept for the renderer until then: a stream that runs
@@ -142,6 +158,11 @@ class ToneFeed {
   std::atomic<std::uint64_t> started_id_{0};
   std::atomic<std::int64_t> started_frame_{0};
   std::atomic<std::int64_t> started_heard_ns_{0};  // since the clock's epoch
+  // The unsettled run in which that request began (0 when its heard time holds), and the latest
+  // run that settled, with how much later than its first buffer said its frames are heard.
+  std::atomic<std::uint64_t> started_run_{0};
+  std::atomic<std::uint64_t> settled_run_{0};
+  std::atomic<std::int64_t> settle_shift_ns_{0};
   std::atomic<std::int64_t> frames_rendered_{0};
   std::atomic<Clock::rep> last_request_ticks_{0};
   sem_t wake_;

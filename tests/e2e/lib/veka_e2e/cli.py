@@ -11,7 +11,7 @@ from .screen_checks import (cmd_capture_echo, cmd_main_menu, cmd_restored, cmd_t
                             cmd_too_small, cmd_wait_text)
 from .sound_checks import (cmd_bench_idle, cmd_bench_latency, cmd_bench_table, cmd_selftest,
                            cmd_sound_echo, cmd_sound_gaps, cmd_sound_grid, cmd_sound_keyer,
-                           cmd_sound_title, cmd_sound_tones)
+                           cmd_sound_placement, cmd_sound_title, cmd_sound_tones)
 
 
 def main(argv=None):
@@ -80,6 +80,11 @@ def main(argv=None):
     p.add_argument("tones")
     p.add_argument("--max-error", type=float, default=MAX_ERROR)
     p.set_defaults(handler=cmd_sound_tones)
+
+    p = sub.add_parser("sound-placement")
+    p.add_argument("wav")
+    p.add_argument("played", help="what the placement program printed")
+    p.set_defaults(handler=cmd_sound_placement)
 
     p = sub.add_parser("capture-echo")
     p.add_argument("out")

@@ -150,6 +150,57 @@ def cmd_sound_tones(args, _tmux):
     report_grid(f"the tones {args.tones}", report, rate, args.max_error, args.wav)
 
 
+# A tone queued behind silences is heard on its place, when its stream stopped in the silences too:
+# never before it (but for the frame's rounding and the instrument's half sample), at most a
+# millisecond after.
+PLACE_EARLIEST_SAMPLES = -2.0
+PLACE_LATEST_MS = 1.0
+# Each pair's first tone starts the stream, and its request returns once the stream's own account
+# of when it is heard has settled: one device period on (11 ms on this server), so up to that after
+# the tone is heard. The second returns when its tone is heard. A loaded machine wakes the
+# program's thread a few milliseconds late.
+FIRST_RETURN_LATEST_MS = 12.0
+WAKE_SLACK_MS = 4.0
+
+
+def cmd_sound_placement(args, _tmux):
+    """Pairs of tones with one-tick silences between them, as the placement program played them: the
+    second of each pair on its place after the first, and the program's time between their
+    requests' returns as long as the recording has it between the tones, give or take the first's
+    late return."""
+    rate, heard = heard_tones(args.wav)
+    lines = [line.split() for line in open(args.played)]
+    if ["sound", "lost"] in lines:
+        fail("the placement program lost its sound")
+    firsts = [(int(n), float(t)) for kind, n, t in (x for x in lines if len(x) == 3) if kind == "first"]
+    seconds = [float(t) for kind, _, t in (x for x in lines if len(x) == 3) if kind == "second"]
+    if len(heard) != 2 * len(firsts) or len(seconds) != len(firsts):
+        fail(f"expected {2 * len(firsts)} tones, heard {len(heard)}")
+    spt = rate / sound.TICKS_PER_SECOND
+    problems = []
+    for (count, first_return), second_return, a, b in zip(firsts, seconds, heard[::2], heard[1::2]):
+        off = (b.start - a.start) - (1 + count) * spt
+        lag_ms = ((second_return - first_return) - (b.start - a.start) / rate) * 1000
+        say(f"after {count} silences: the second tone {off:+.1f} samples off its place; the program "
+            f"counted {lag_ms:+.2f} ms against the recording between the two returns")
+        if b.hz > a.hz or not PLACE_EARLIEST_SAMPLES <= off <= PLACE_LATEST_MS * rate / 1000:
+            problems.append(f"after {count} silences: expected the second, lower tone within "
+                            f"{PLACE_EARLIEST_SAMPLES:g} and +{PLACE_LATEST_MS * rate / 1000:g} samples of its "
+                            f"place; it is {off:+.1f} off at {b.hz:.0f} Hz")
+        if not -(FIRST_RETURN_LATEST_MS + WAKE_SLACK_MS) <= lag_ms <= WAKE_SLACK_MS:
+            problems.append(f"after {count} silences: expected the returns "
+                            f"{-FIRST_RETURN_LATEST_MS - WAKE_SLACK_MS:g} to +{WAKE_SLACK_MS:g} ms off the "
+                            f"tones' distance (the first never before it is heard); {lag_ms:+.2f} ms")
+    if not problems:
+        return
+    underruns, latency = underruns_during(args.wav)
+    message = "\n  ".join(problems)
+    if underruns:
+        raise Starved(f"{message}\n  meanwhile the sound server logged {underruns} underruns of the "
+                      f"program's stream (latency {latency} ms): the stream ran dry")
+    fail(message)
+
+
 def cmd_sound_echo(args, _tmux):
     """What a decoder hears must be what the screen echoed, and at most a few symbols more: those
     sent between reading the screen and the F1 that ended the test."""
