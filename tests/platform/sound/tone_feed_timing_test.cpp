@@ -29,8 +29,9 @@ constexpr int kRate = testing::kRendererRate;
 constexpr duration<double, std::milli> kOnsetEarliest{-0.2};
 constexpr duration<double, std::milli> kOnsetLatest{1.0};
 // When Tone returns is when the program's thread woke, which on a loaded machine (the tests run
-// six at a time, some under sanitizers) may be a few milliseconds after the moment it set.
-constexpr duration<double, std::milli> kReturnLatest{4.0};
+// many at a time, some under sanitizers) may be some milliseconds after the moment it set: seen
+// 4 ms past the bound below under the sanitizers with the browser suites running beside.
+constexpr duration<double, std::milli> kReturnLatest{8.0};
 // A tone that starts the stream is heard before the stream can say when: its request returns once
 // a buffer of the device's own has, up to a device period (a buffer here) after the tone is heard.
 constexpr duration<double, std::milli> kStartingReturnLatest =
