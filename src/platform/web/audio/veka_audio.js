@@ -27,12 +27,19 @@ const WATCH_EVERY_MS = 250;
 // A suspended context takes about 3 ms to start again. The tone that starts it waits this long
 // for it; past that, the timing goes on silently until the sound runs.
 const RESUME_GRACE_MS = 50;
+// On an output whose timestamps only trail the rendering, the worklet reports every quantum for
+// so long after a tone starts, to tell when frames are rendered: longer than the stated latency.
+const REPORTS_BEYOND_LATENCY_MS = 20;
 // Beyond this the page's clock and the audio clock may have drifted apart by more than a sample
 // or so: a cut after so long a tone is placed by the context's output timestamp instead.
 const TIMELINE_HORIZON_MS = 10000;
 // The silence that holds the sound's place until a run taken over from the silent timing ends
 // (it is cut there): longer than any run.
 const HOLDING_UNITS = 2 ** 40;
+// The worklet's own messages, each sent as it rendered (a test's probe sends more).
+const kReports = new Set(['started', 'alive', 'rendered', 'quiet']);
+// The frames the worklet renders at each call.
+const kQuantumFrames = 128;
 
 const LOST_NOTICE = 'The sound stopped working, so VEKA went on without sound (with the same timing).';
 
@@ -85,6 +92,7 @@ export class VekaAudio {
     this.interim = null; // the silent timing while a suspended context is slow to start again
     this.observer = null; // a test's probe (see observe)
     this.waiters = new Map(); // replies from the worklet awaited by type
+    this.reportsAsked = false;
   }
 
   // Call from a user gesture: browsers start sound only after one. Never throws; without sound
@@ -237,6 +245,7 @@ export class VekaAudio {
   hear(message) {
     this.lastHeardMs = performance.now();
     this.lastFrame = message.frame ?? this.lastFrame;
+    if (this.clock && kReports.has(message.type)) this.clock.reported(this.lastHeardMs, message.contextFrame);
     this.observer?.heard(message);
     const waiter = this.waiters.get(message.type);
     if (waiter) {
@@ -259,6 +268,7 @@ export class VekaAudio {
   }
 
   started(message) {
+    this.askForReports();
     for (const id of this.unitsById.keys()) {
       if (id < message.id) this.unitsById.delete(id);
     }
@@ -275,6 +285,15 @@ export class VekaAudio {
         request.resolve();
       });
     }
+  }
+
+  // Once the output's timestamps are known to trail the rendering, the worklet reports the
+  // quanta after each start.
+  askForReports() {
+    if (this.reportsAsked || !this.clock.trailing) return;
+    this.reportsAsked = true;
+    const ms = this.clock.statedLatencyMs() + REPORTS_BEYOND_LATENCY_MS;
+    this.node.port.postMessage({ type: 'reports', quanta: Math.ceil((ms * this.rate) / 1000 / kQuantumFrames) });
   }
 
   // A quiet context is suspended (the worklet tells when it has been quiet for a second), so that
