@@ -93,6 +93,7 @@ export class VekaAudio {
     this.observer = null; // a test's probe (see observe)
     this.waiters = new Map(); // replies from the worklet awaited by type
     this.reportsAsked = false;
+    this.cutOnTimeline = false; // the last message to the worklet was a cut on the timeline
   }
 
   // Call from a user gesture: browsers start sound only after one. Never throws; without sound
@@ -206,11 +207,22 @@ export class VekaAudio {
   play(id, frequency, units) {
     // The sound takes over from the silent timing where its run ends.
     const joinFrame = this.interim ? this.joinInterim() : null;
+    const afterCut = this.cutOnTimeline;
+    this.cutOnTimeline = false;
     return new Promise((resolve) => {
-      this.pending.push({ id, units, resolve, sentMs: performance.now() });
-      this.unitsById.set(id, units);
       const timelineFrame = joinFrame ?? this.timelineFrame();
+      // A silence right after a cut starts back on its frame of the timeline, which the output
+      // plays now: its caller goes on at once. Waiting for the worklet to say so would cost the
+      // next request the messages' way there and back, and the silence ends the output's
+      // latency after it was heard to start (in Firefox, 47 ms into a tick of 55).
+      const startsBack = afterCut && timelineFrame !== null && frequency >= kSilence ? timelineFrame : null;
+      this.pending.push({ id, units, resolve, sentMs: performance.now(), startsBack });
+      this.unitsById.set(id, units);
       this.node.port.postMessage({ type: 'tone', id, frequency, units, timelineFrame });
+      if (startsBack !== null) {
+        this.lastStart = { frame: startsBack, units, atMs: performance.now() };
+        resolve();
+      }
       this.watch();
     });
   }
@@ -222,7 +234,9 @@ export class VekaAudio {
       return;
     }
     this.interim?.cut();
-    this.node.port.postMessage({ type: 'cut', timelineFrame: this.timelineFrame() });
+    const timelineFrame = this.timelineFrame();
+    this.node.port.postMessage({ type: 'cut', timelineFrame });
+    this.cutOnTimeline = timelineFrame !== null;
     // A dropped request never starts: its caller goes on at once.
     for (const request of this.pending.splice(0)) request.resolve();
   }
@@ -279,6 +293,8 @@ export class VekaAudio {
         request.resolve(); // replaced before it started
         continue;
       }
+      // Started back where its caller was let go: the timeline already has it.
+      if (request.startsBack === message.startFrame) continue;
       const report = { frame: message.frame, atMs: this.lastHeardMs };
       this.clock.untilHeard(message.startFrame, report).then(() => {
         this.lastStart = { frame: message.startFrame, units, atMs: performance.now() };
