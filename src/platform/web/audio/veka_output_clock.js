@@ -28,9 +28,10 @@ const TRAILS_WITHIN_S = 1e-9;
 const TRAILING_LOOK_MS = 3;
 
 export class OutputClock {
-  // `contextOffset`: the context's frame count minus the synth's.
-  constructor(context, contextOffset) {
+  // `contextOffset`: the context's frame count minus the synth's; `now`: the page's clock.
+  constructor(context, contextOffset, now = () => performance.now()) {
     this.context = context;
+    this.now = now;
     this.rate = context.sampleRate;
     this.contextOffset = contextOffset;
     this.trailing = null; // whether the timestamps only trail the rendering, once told
@@ -41,7 +42,7 @@ export class OutputClock {
 
   // The context has started running (again): its timestamp must settle anew.
   ranAgain() {
-    this.runningSinceMs = performance.now();
+    this.runningSinceMs = this.now();
     this.settled = false;
     this.lastZero = null; // the page's time at which the output played context time 0, last seen
     this.rendered.reset();
@@ -77,7 +78,7 @@ export class OutputClock {
   // before any was seen.
   renderedStamp() {
     const rendered = this.context.currentTime;
-    this.noteRendered(performance.now(), rendered);
+    this.noteRendered(this.now(), rendered);
     const zero = this.rendered.zeroMs();
     if (zero === null) return null;
     return { contextTime: rendered, performanceTime: zero + rendered * 1000 + this.statedLatencyMs() };
@@ -128,12 +129,12 @@ export class OutputClock {
     const settled = this.outputStamp();
     if (settled !== null && this.trailing) {
       const heardMs = this.stampedHeardAt(settled, frame);
-      const left = heardMs - performance.now();
+      const left = heardMs - this.now();
       if (left <= 0) return Promise.resolve();
-      return sleepFor(Math.min(left, TRAILING_LOOK_MS)).then(() => this.untilHeard(frame, report, looks));
+      return sleepFor(Math.min(left, TRAILING_LOOK_MS), this.now).then(() => this.untilHeard(frame, report, looks));
     }
-    if (settled !== null) return sleepUntil(this.stampedHeardAt(settled, frame));
-    if (looks === 0) return sleepUntil(this.heardAt(frame, report));
-    return sleepFor(STAMP_EVERY_MS).then(() => this.untilHeard(frame, report, looks - 1));
+    if (settled !== null) return sleepUntil(this.stampedHeardAt(settled, frame), this.now);
+    if (looks === 0) return sleepUntil(this.heardAt(frame, report), this.now);
+    return sleepFor(STAMP_EVERY_MS, this.now).then(() => this.untilHeard(frame, report, looks - 1));
   }
 }
