@@ -131,7 +131,9 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   await page.keyboard.press('F1');
   await waitForScreenText(page, 'Advanced Training Menu');
 
-  assert.equal(edgesOf(run).length, pauses.length, 'one dit for each key');
+  // Each request: its id, its frequency, when it was let go after the call, and whether it sounded.
+  const asked = run.requests.map((r) => [r.id, r.frequency, Math.round(r.startedMs - r.calledMs), run.starts.some((s) => s.id === r.id)]);
+  assert.equal(edgesOf(run).length, pauses.length, `one dit for each key: ${JSON.stringify(asked)}`);
   const dits = run.requests.filter((r) => r.frequency === 1000);
   assert.equal(dits.length, pauses.length);
   // Tone returns when its dit is heard: its first frame at the output, by the output's timestamp,

@@ -212,9 +212,11 @@ export class VekaAudio {
     return new Promise((resolve) => {
       const timelineFrame = joinFrame ?? this.timelineFrame();
       // A silence right after a cut starts back on its frame of the timeline, which the output
-      // plays now: its caller goes on at once. Waiting for the worklet to say so would cost the
-      // next request the messages' way there and back, and the silence ends the output's
-      // latency after it was heard to start (in Firefox, 47 ms into a tick of 55).
+      // plays now: its caller goes on at once. Waiting for the worklet to say so cost the next
+      // request the messages' way there and back, while the silence's end was already only a
+      // tick less the output's latency away (in Firefox 8 ms: gaps of PAUSE 0 grew by up to
+      // 13 ms). Should the cut tone have ended first, the silence starts where the worklet is,
+      // and its report puts the timeline right.
       const startsBack = afterCut && timelineFrame !== null && frequency >= kSilence ? timelineFrame : null;
       this.pending.push({ id, units, resolve, sentMs: performance.now(), startsBack });
       this.unitsById.set(id, units);
