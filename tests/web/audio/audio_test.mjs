@@ -326,8 +326,9 @@ test('a resume held back for 2 s: the timing goes on silently meanwhile and the 
   report('held resume: start after its exact time (ms, least / most)',
          `${Math.min(...lateness).toFixed(2)} / ${Math.max(...lateness).toFixed(2)}`);
   assert.ok(Math.min(...lateness) >= -1, 'none early');
-  // The first waited for the resume as long as a quick one takes, then started on its time.
-  assert.ok(lateness[0] <= 50 + 20, `the first ${lateness[0]} ms late`);
+  // The first waited for the resume as long as a quick one takes (150 ms at most), then started
+  // on its time.
+  assert.ok(lateness[0] <= 150 + 20, `the first ${lateness[0]} ms late`);
   assert.ok(Math.max(...lateness.slice(1)) <= 20, 'none late by more than a timer');
 
   // The dits after the resume are heard, back to back on the grid from where the sound joined.

@@ -114,6 +114,14 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   await page.evaluate(() => {
     window.keyTimes = [];
     window.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
+    // How long each start of the suspended sound takes, for the figure below.
+    const { context } = window.vekaPage.audio();
+    const resume = context.resume.bind(context);
+    window.resumeMs = [];
+    context.resume = () => {
+      const began = performance.now();
+      return resume().finally(() => window.resumeMs.push(performance.now() - began));
+    };
   });
   await startCapture(page);
   // Now and then after a pause long enough for the quiet sound to be suspended.
@@ -124,6 +132,8 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   }
   const run = await stopCapture(page);
   const keyTimes = await page.evaluate(() => window.keyTimes);
+  figure('keyboard sending: the suspended sound started again in (ms)',
+         (await page.evaluate(() => window.resumeMs)).map((ms) => ms.toFixed(1)).join(' '));
   const { trailing, latencyMs } = await page.evaluate(() => {
     const { clock, context } = window.vekaPage.audio();
     return { trailing: clock.trailing, latencyMs: (context.baseLatency + context.outputLatency) * 1000 };

@@ -24,9 +24,12 @@ const START_TIMEOUT_MS = 2000;
 // sound: the thread stopped though the context says it runs.
 const LOST_AFTER_MS = 1000;
 const WATCH_EVERY_MS = 250;
-// A suspended context takes about 3 ms to start again. The tone that starts it waits this long
-// for it; past that, the timing goes on silently until the sound runs.
-const RESUME_GRACE_MS = 50;
+// A suspended context takes about 3 ms to start again in Chromium; in Firefox, which starts its
+// output stream again, 14 ms alone and 32-56 ms with the other browser's tests running beside
+// (with 50 ms here, the first dit after a quiet spell was silent in one run in two). The tone
+// that starts it waits this long for it; past that, the timing goes on silently until the sound
+// runs.
+const RESUME_GRACE_MS = 150;
 // On an output whose timestamps only trail the rendering, the worklet reports every quantum for
 // so long after a tone starts, to tell when frames are rendered: longer than the stated latency.
 const REPORTS_BEYOND_LATENCY_MS = 20;
