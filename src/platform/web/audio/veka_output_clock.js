@@ -9,11 +9,9 @@ import { RenderMoments } from './veka_render_moments.js';
 // its third render on: it counts once two of them, from two renders, agree to this much.
 // Chromium's steady stamps agree to a few microseconds.
 const STAMP_AGREES_MS = 0.5;
-// The output renders every 10 ms or so; a tone waits at most eight renders for the timestamp,
-// looking often, so that it goes soon after the timestamp settles (looking once a render, one
-// was let go 14 ms after it was heard).
-const STAMP_EVERY_MS = 2;
-const STAMP_LOOKS = 44;
+// The output renders every 10 ms or so; a tone waits at most so many renders for the timestamp.
+const STAMP_EVERY_MS = 11;
+const STAMP_LOOKS = 8;
 
 // Some outputs' timestamps only trail the rendering: their context time is the context's
 // currentTime less the stated output latency, their page time the moment of the call less the
