@@ -315,11 +315,12 @@ test('a resume held back for 2 s: the timing goes on silently meanwhile and the 
   assert.equal(run.notice, '');
   assert.deepEqual(run.states, ['suspended', 'running']);
 
-  // Every dit and gap of the run starts on its time after the run's first, silent or heard.
+  // Every dit and gap of the run starts on its time after the run's first, silent or heard; that
+  // one when the wait for the resume ended.
   const requests = run.requests.slice(1);
   let units = 0;
-  const lateness = requests.map((request) => {
-    const late = request.startedMs - requests[0].calledMs - exactMs(units);
+  const lateness = requests.map((request, i) => {
+    const late = request.startedMs - (i === 0 ? request.calledMs : requests[0].startedMs + exactMs(units));
     units += request.units;
     return late;
   });

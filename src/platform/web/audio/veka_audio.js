@@ -195,11 +195,11 @@ export class VekaAudio {
   async route(id, frequency, units) {
     if (this.silent) return this.silent.tone(units);
     if (this.interim && !this.canJoin()) return this.interim.tone(units);
-    const calledMs = performance.now();
     if (this.wake() && !(await this.resumedWithin(RESUME_GRACE_MS))) {
       if (this.silent) return this.silent.tone(units); // the resume failed
-      // Slow to start: this tone starts when it was asked for, on the silent timing.
-      this.interim = this.silentFrom(calledMs, units);
+      // Slow to start: this tone starts now, when its caller goes on, on the silent timing, as
+      // it would have with a resume that ended just now.
+      this.interim = this.silentFrom(performance.now(), units);
       return undefined;
     }
     if (this.silent) return this.silent.tone(units);
