@@ -155,8 +155,10 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
          `${median(afterHeard).toFixed(2)} ${Math.max(...afterHeard).toFixed(2)}`);
   // The page's clock is coarsened to 0.1 ms. A worker's timer is rarely more than a millisecond
   // late, and with the other browser's suite running beside this one half of them were seen just
-  // over it (1.03 ms); after a pause long enough for the sound to be suspended, the output's
-  // timestamp must settle first (a render, 11 ms, at most).
+  // over it (1.03 ms). After a pause long enough for the sound to be suspended, the output's
+  // timestamp settles only with the second render of the new run, and the tone waits a look of
+  // 11 ms past that rather than go early: 14-15 ms after heard was seen in Chromium (4 ms in
+  // other runs), so the bound is two renders and a little more.
   // Firefox's clock moves in whole milliseconds, with a jitter: there the reference and the page
   // may read it a step apart.
   const clockStep = await page.evaluate(() => {
@@ -166,7 +168,7 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
     return next - first;
   });
   assert.ok(Math.min(...afterHeard) >= -Math.max(0.2, clockStep), `returned early: ${afterHeard.map((d) => d.toFixed(2))}`);
-  assert.ok(median(afterHeard) <= 2 && Math.max(...afterHeard) <= 12, `${afterHeard.map((d) => d.toFixed(2))}`);
+  assert.ok(median(afterHeard) <= 2 && Math.max(...afterHeard) <= 25, `${afterHeard.map((d) => d.toFixed(2))}`);
   // From the key to the dit heard: the output's latency and a little more.
   const delays = dits.map((r, i) => r.startedMs - keyTimes[i]);
   const sorted = [...delays].sort((a, b) => a - b);

@@ -145,7 +145,9 @@ export async function waitForText(page, row, column, text, timeout = 15000) {
 export async function startToTitle(page) {
   await page.waitForFunction(() => window.vekaPage?.timings.moduleReady !== null, null, { timeout: 20000 });
   await page.keyboard.press('Enter');
-  await waitForText(page, 21, 28, 'PRESS ANY KEY TO CONTINUE', 20000);
+  // The title takes 12-14 s in Firefox by itself; with the other browser's suite beside it, once
+  // more than 20 s. How long it takes is checked where it matters, not here.
+  await waitForText(page, 21, 28, 'PRESS ANY KEY TO CONTINUE', 45000);
   await page.evaluate(() => { window.titleDone = performance.now(); });
 }
 
