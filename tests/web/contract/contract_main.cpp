@@ -14,8 +14,9 @@ namespace {
 // A tone returns when it is heard, as the output's timestamp tells, and a wait ends on its time:
 // a timer's lateness after that (seen: 0.6 ms between two tones, 1.7 ms for a wait, and 20 ms for
 // a wait while the other browser's suite ran beside it), and a render of the output (about 10 ms)
-// for a timestamp that has not settled yet.
-constexpr double kToleranceTicks = 0.8;
+// for a timestamp that has not settled yet. In Firefox, whose output timestamps come in blocks, a
+// tone that wakes the suspended sound was once let go a tick late (56 ms, one run in seven).
+constexpr double kToleranceTicks = 1.2;
 
 double NowTicks() { return emscripten_get_now() / 1000 * veka::kTicksPerSecond; }
 
