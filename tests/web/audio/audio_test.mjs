@@ -315,19 +315,21 @@ test('a resume held back for 2 s: the timing goes on silently meanwhile and the 
   assert.equal(run.notice, '');
   assert.deepEqual(run.states, ['suspended', 'running']);
 
-  // Every dit and gap of the run starts on its time after the run's first, silent or heard.
+  // Every dit and gap of the run starts on its time after the run's first, silent or heard; that
+  // one when the wait for the resume ended.
   const requests = run.requests.slice(1);
   let units = 0;
-  const lateness = requests.map((request) => {
-    const late = request.startedMs - requests[0].calledMs - exactMs(units);
+  const lateness = requests.map((request, i) => {
+    const late = request.startedMs - (i === 0 ? request.calledMs : requests[0].startedMs + exactMs(units));
     units += request.units;
     return late;
   });
   report('held resume: start after its exact time (ms, least / most)',
          `${Math.min(...lateness).toFixed(2)} / ${Math.max(...lateness).toFixed(2)}`);
   assert.ok(Math.min(...lateness) >= -1, 'none early');
-  // The first waited for the resume as long as a quick one takes, then started on its time.
-  assert.ok(lateness[0] <= 50 + 20, `the first ${lateness[0]} ms late`);
+  // The first waited for the resume as long as a quick one takes (150 ms at most), then started
+  // on its time.
+  assert.ok(lateness[0] <= 150 + 20, `the first ${lateness[0]} ms late`);
   assert.ok(Math.max(...lateness.slice(1)) <= 20, 'none late by more than a timer');
 
   // The dits after the resume are heard, back to back on the grid from where the sound joined.

@@ -72,13 +72,7 @@ test('a random code test sounds what its echo shows, every edge on the tick grid
   assert.ok(worst <= 1, `an edge ${worst} samples off the tick grid`);
 });
 
-// Firefox moves its output timestamp in blocks of 18.67 ms, so after a resume the page knows when
-// a tone is heard only to about 20 ms there: the straight key's one-tick pieces and the first dit
-// after a quiet spell were seen to come apart or go missing in one Firefox run in two. These two
-// tests run in Chromium alone until the page maps Firefox's stamps more closely; they say so.
-const kFirefoxStampsTooBlocky = isChromium ? false : "Firefox's output timestamps are too coarse for this check yet";
-
-test('the straight key held with Alt for one second sounds one tone of 18 or 19 ticks', { skip: kFirefoxStampsTooBlocky }, async () => {
+test('the straight key held with Alt for one second sounds one tone of 18 or 19 ticks', async () => {
   // From before the screen starts its run of one-tick pieces, so the whole run is on the grid.
   await startCapture(page);
   await page.keyboard.press('6');
@@ -103,12 +97,31 @@ test('the straight key held with Alt for one second sounds one tone of 18 or 19 
             JSON.stringify({ ...edge, span: undefined }));
 });
 
-test('a key typed in keyboard sending is heard after the output\'s latency, and Tone returns then', { skip: kFirefoxStampsTooBlocky }, async () => {
+// When the tone of request `r` was rendered, on the page's clock: every block's report reaches the
+// page after the block was rendered, never before, so the earliest over the half second from the
+// tone's start (all in one run of the context, which is suspended only after a second of quiet)
+// tells it, more closely than the page could while it waited.
+function renderedAt(run, r) {
+  const start = run.starts.findLast((s) => s.id === r.id).frame;
+  const zeros = run.blockReports.filter(([frame]) => frame > start && frame <= start + run.sampleRate / 2)
+    .map(([frame, ms]) => ms - (frame / run.sampleRate) * 1000);
+  return Math.min(...zeros) + (start / run.sampleRate) * 1000;
+}
+
+test('a key typed in keyboard sending is heard after the output\'s latency, and Tone returns then', async () => {
   await page.keyboard.press('1');
   await waitForText(page, 15, 22, 'Hit The F1 Key To Return To The Menu');
   await page.evaluate(() => {
     window.keyTimes = [];
     window.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
+    // How long each start of the suspended sound takes, for the figure below.
+    const { context } = window.vekaPage.audio();
+    const resume = context.resume.bind(context);
+    window.resumeMs = [];
+    context.resume = () => {
+      const began = performance.now();
+      return resume().finally(() => window.resumeMs.push(performance.now() - began));
+    };
   });
   await startCapture(page);
   // Now and then after a pause long enough for the quiet sound to be suspended.
@@ -119,14 +132,24 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   }
   const run = await stopCapture(page);
   const keyTimes = await page.evaluate(() => window.keyTimes);
+  figure('keyboard sending: the suspended sound started again in (ms)',
+         (await page.evaluate(() => window.resumeMs)).map((ms) => ms.toFixed(1)).join(' '));
+  const { trailing, latencyMs } = await page.evaluate(() => {
+    const { clock, context } = window.vekaPage.audio();
+    return { trailing: clock.trailing, latencyMs: (context.baseLatency + context.outputLatency) * 1000 };
+  });
   await page.keyboard.press('F1');
   await waitForScreenText(page, 'Advanced Training Menu');
 
-  assert.equal(edgesOf(run).length, pauses.length, 'one dit for each key');
+  // Each request: its id, its frequency, when it was let go after the call, and whether it sounded.
+  const asked = run.requests.map((r) => [r.id, r.frequency, Math.round(r.startedMs - r.calledMs), run.starts.some((s) => s.id === r.id)]);
+  assert.equal(edgesOf(run).length, pauses.length, `one dit for each key: ${JSON.stringify(asked)}`);
   const dits = run.requests.filter((r) => r.frequency === 1000);
   assert.equal(dits.length, pauses.length);
-  // Tone returns when its dit is heard: its first frame at the output, by the output's timestamp.
-  const afterHeard = dits.map((r) => r.startedMs - r.heardMs);
+  // Tone returns when its dit is heard: its first frame at the output, by the output's timestamp,
+  // or where that only trails the rendering (Firefox's), the stated latency after the rendering.
+  const heardMs = (r) => (trailing ? renderedAt(run, r) + latencyMs : r.heardMs);
+  const afterHeard = dits.map((r) => r.startedMs - heardMs(r));
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   figure('keyboard sending: Tone returned after its dit was heard, median and most (ms)',
          `${median(afterHeard).toFixed(2)} ${Math.max(...afterHeard).toFixed(2)}`);
@@ -136,19 +159,25 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   // timestamp settles only with the second render of the new run, and the tone waits a look of
   // 11 ms past that rather than go early: 14-15 ms after heard was seen in Chromium (4 ms in
   // other runs), so the bound is two renders and a little more.
-  assert.ok(Math.min(...afterHeard) >= -0.2, `returned early: ${afterHeard.map((d) => d.toFixed(2))}`);
+  // Firefox's clock moves in whole milliseconds, with a jitter: there the reference and the page
+  // may read it a step apart.
+  const clockStep = await page.evaluate(() => {
+    const first = performance.now();
+    let next = first;
+    while (next === first) next = performance.now();
+    return next - first;
+  });
+  assert.ok(Math.min(...afterHeard) >= -Math.max(0.2, clockStep), `returned early: ${afterHeard.map((d) => d.toFixed(2))}`);
   assert.ok(median(afterHeard) <= 2 && Math.max(...afterHeard) <= 25, `${afterHeard.map((d) => d.toFixed(2))}`);
   // From the key to the dit heard: the output's latency and a little more.
   const delays = dits.map((r, i) => r.startedMs - keyTimes[i]);
   const sorted = [...delays].sort((a, b) => a - b);
-  const latencyMs = await page.evaluate(() => {
-    const { context } = window.vekaPage.audio();
-    return (context.baseLatency + context.outputLatency) * 1000;
-  });
   figure('keyboard sending: key to its dit heard, median and most (ms)',
          `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ${sorted.at(-1).toFixed(1)}`);
   figure('audio context: base and output latency (ms)', latencyMs.toFixed(1));
-  assert.ok(sorted[0] > 0 && sorted.at(-1) < latencyMs + 40, `delays ${delays.map((d) => d.toFixed(1))}`);
+  // A suspended context starting again adds to it: in Firefox the first dit after a quiet spell
+  // was heard 97-100 ms after its key against a stated latency of 46 ms.
+  assert.ok(sorted[0] > 0 && sorted.at(-1) < latencyMs + 60, `delays ${delays.map((d) => d.toFixed(1))}`);
   assert.deepEqual(problems, []);
 });
 

@@ -21,7 +21,8 @@ class AudioProbe {
 
   // What was recorded since startCapture. `samples` begin at frame `firstFrame` of the synthesis;
   // `commands` are the requests with the frame each took effect on, `starts` the frames tones
-  // started on, `requests` the main thread's view of each tone() call.
+  // started on, `requests` the main thread's view of each tone() call, `blockReports` when each
+  // block's report reached the page.
   async stopCapture() {
     const { capture } = this;
     if (!this.audio.silent) await this.ask({ type: 'capture', on: false });
@@ -42,6 +43,8 @@ class AudioProbe {
       commands: capture.commands,
       starts: capture.starts,
       requests: capture.requests,
+      // When the page heard of each block: [the synth's frames rendered by its end, ms].
+      blockReports: capture.blocks.map((block) => [block.frame, block.receivedMs]),
       baseLatency: context ? context.baseLatency : null,
       outputLatency: context ? context.outputLatency : null,
     };
@@ -88,7 +91,7 @@ class AudioProbe {
       waiter.resolve(message);
     }
     if (!this.capture) return;
-    if (message.type === 'block') this.capture.blocks.push(message);
+    if (message.type === 'block') this.capture.blocks.push({ ...message, receivedMs: performance.now() });
     if (message.type === 'command') this.capture.commands.push({ frame: message.frame, ...message.command });
     if (message.type === 'started') {
       this.capture.starts.push({ id: message.id, frame: message.startFrame, contextFrame: message.startContextFrame });

@@ -24,15 +24,25 @@ const START_TIMEOUT_MS = 2000;
 // sound: the thread stopped though the context says it runs.
 const LOST_AFTER_MS = 1000;
 const WATCH_EVERY_MS = 250;
-// A suspended context takes about 3 ms to start again. The tone that starts it waits this long
-// for it; past that, the timing goes on silently until the sound runs.
-const RESUME_GRACE_MS = 50;
+// A suspended context takes about 3 ms to start again in Chromium; in Firefox, which starts its
+// output stream again, 14 ms alone and 32-56 ms with the other browser's tests running beside
+// (with 50 ms here, the first dit after a quiet spell was silent in one run in two). The tone
+// that starts it waits this long for it; past that, the timing goes on silently until the sound
+// runs.
+const RESUME_GRACE_MS = 150;
+// On an output whose timestamps only trail the rendering, the worklet reports every quantum for
+// so long after a tone starts, to tell when frames are rendered: longer than the stated latency.
+const REPORTS_BEYOND_LATENCY_MS = 20;
 // Beyond this the page's clock and the audio clock may have drifted apart by more than a sample
 // or so: a cut after so long a tone is placed by the context's output timestamp instead.
 const TIMELINE_HORIZON_MS = 10000;
 // The silence that holds the sound's place until a run taken over from the silent timing ends
 // (it is cut there): longer than any run.
 const HOLDING_UNITS = 2 ** 40;
+// The worklet's own messages, each sent as it rendered (a test's probe sends more).
+const kReports = new Set(['started', 'alive', 'rendered', 'quiet']);
+// The frames the worklet renders at each call.
+const kQuantumFrames = 128;
 
 const LOST_NOTICE = 'The sound stopped working, so VEKA went on without sound (with the same timing).';
 
@@ -85,6 +95,8 @@ export class VekaAudio {
     this.interim = null; // the silent timing while a suspended context is slow to start again
     this.observer = null; // a test's probe (see observe)
     this.waiters = new Map(); // replies from the worklet awaited by type
+    this.reportsAsked = false;
+    this.cutOnTimeline = false; // the last message to the worklet was a cut on the timeline
   }
 
   // Call from a user gesture: browsers start sound only after one. Never throws; without sound
@@ -183,11 +195,11 @@ export class VekaAudio {
   async route(id, frequency, units) {
     if (this.silent) return this.silent.tone(units);
     if (this.interim && !this.canJoin()) return this.interim.tone(units);
-    const calledMs = performance.now();
     if (this.wake() && !(await this.resumedWithin(RESUME_GRACE_MS))) {
       if (this.silent) return this.silent.tone(units); // the resume failed
-      // Slow to start: this tone starts when it was asked for, on the silent timing.
-      this.interim = this.silentFrom(calledMs, units);
+      // Slow to start: this tone starts now, when its caller goes on, on the silent timing, as
+      // it would have with a resume that ended just now.
+      this.interim = this.silentFrom(performance.now(), units);
       return undefined;
     }
     if (this.silent) return this.silent.tone(units);
@@ -198,11 +210,24 @@ export class VekaAudio {
   play(id, frequency, units) {
     // The sound takes over from the silent timing where its run ends.
     const joinFrame = this.interim ? this.joinInterim() : null;
+    const afterCut = this.cutOnTimeline;
+    this.cutOnTimeline = false;
     return new Promise((resolve) => {
-      this.pending.push({ id, units, resolve, sentMs: performance.now() });
-      this.unitsById.set(id, units);
       const timelineFrame = joinFrame ?? this.timelineFrame();
+      // A silence right after a cut starts back on its frame of the timeline, which the output
+      // plays now: its caller goes on at once. Waiting for the worklet to say so cost the next
+      // request the messages' way there and back, while the silence's end was already only a
+      // tick less the output's latency away (in Firefox 8 ms: gaps of PAUSE 0 grew by up to
+      // 13 ms). Should the cut tone have ended first, the silence starts where the worklet is,
+      // and its report puts the timeline right.
+      const startsBack = afterCut && timelineFrame !== null && frequency >= kSilence ? timelineFrame : null;
+      this.pending.push({ id, units, resolve, sentMs: performance.now(), startsBack });
+      this.unitsById.set(id, units);
       this.node.port.postMessage({ type: 'tone', id, frequency, units, timelineFrame });
+      if (startsBack !== null) {
+        this.lastStart = { frame: startsBack, units, atMs: performance.now() };
+        resolve();
+      }
       this.watch();
     });
   }
@@ -214,7 +239,9 @@ export class VekaAudio {
       return;
     }
     this.interim?.cut();
-    this.node.port.postMessage({ type: 'cut', timelineFrame: this.timelineFrame() });
+    const timelineFrame = this.timelineFrame();
+    this.node.port.postMessage({ type: 'cut', timelineFrame });
+    this.cutOnTimeline = timelineFrame !== null;
     // A dropped request never starts: its caller goes on at once.
     for (const request of this.pending.splice(0)) request.resolve();
   }
@@ -237,6 +264,7 @@ export class VekaAudio {
   hear(message) {
     this.lastHeardMs = performance.now();
     this.lastFrame = message.frame ?? this.lastFrame;
+    if (this.clock && kReports.has(message.type)) this.clock.reported(this.lastHeardMs, message.contextFrame);
     this.observer?.heard(message);
     const waiter = this.waiters.get(message.type);
     if (waiter) {
@@ -259,6 +287,7 @@ export class VekaAudio {
   }
 
   started(message) {
+    this.askForReports();
     for (const id of this.unitsById.keys()) {
       if (id < message.id) this.unitsById.delete(id);
     }
@@ -269,12 +298,23 @@ export class VekaAudio {
         request.resolve(); // replaced before it started
         continue;
       }
+      // Started back where its caller was let go: the timeline already has it.
+      if (request.startsBack === message.startFrame) continue;
       const report = { frame: message.frame, atMs: this.lastHeardMs };
       this.clock.untilHeard(message.startFrame, report).then(() => {
         this.lastStart = { frame: message.startFrame, units, atMs: performance.now() };
         request.resolve();
       });
     }
+  }
+
+  // Once the output's timestamps are known to trail the rendering, the worklet reports the
+  // quanta after each start.
+  askForReports() {
+    if (this.reportsAsked || !this.clock.trailing) return;
+    this.reportsAsked = true;
+    const ms = this.clock.statedLatencyMs() + REPORTS_BEYOND_LATENCY_MS;
+    this.node.port.postMessage({ type: 'reports', quanta: Math.ceil((ms * this.rate) / 1000 / kQuantumFrames) });
   }
 
   // A quiet context is suspended (the worklet tells when it has been quiet for a second), so that

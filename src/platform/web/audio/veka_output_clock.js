@@ -3,36 +3,85 @@
 // program's timeline becomes the frame a cut lands on.
 
 import { sleepFor, sleepUntil } from './veka_clock.js';
+import { RenderMoments } from './veka_render_moments.js';
 
 // Just after a start the output's timestamp was seen up to 20 ms off the mapping it keeps from
 // its third render on: it counts once two of them, from two renders, agree to this much.
-// Chromium's steady stamps agree to a few microseconds. Firefox moves the stamp's context time
-// in blocks of 18.67 ms and gives the moment of the call as its page time (seen: the mapping
-// saw-toothing over 18 ms), so two of its stamps agree only by chance: there a stamp counts once
-// two agree to a few milliseconds, and a tone may be let go that much off its heard start, well
-// inside a tick, rather than after the looks below have run out.
-const BLOCKY_STAMPS = globalThis.navigator?.userAgent?.includes('Firefox') ?? false;
-const STAMP_AGREES_MS = BLOCKY_STAMPS ? 3 : 0.5;
+// Chromium's steady stamps agree to a few microseconds.
+const STAMP_AGREES_MS = 0.5;
 // The output renders every 10 ms or so; a tone waits at most so many renders for the timestamp.
-// Where stamps settle only by chance, two looks: a tone let go later than a tick after it is heard
-// would leave a gap before the next (the straight key's pieces of a tick each).
 const STAMP_EVERY_MS = 11;
-const STAMP_LOOKS = BLOCKY_STAMPS ? 2 : 8;
+const STAMP_LOOKS = 8;
+
+// Some outputs' timestamps only trail the rendering: their context time is the context's
+// currentTime less the stated output latency, their page time the moment of the call less the
+// same, so they say when frames were rendered and nothing of when they are heard (Firefox's, its
+// rendered count moving in steps of 5 to 19 ms). Two such stamps in a row and none other tell
+// them; a frame is then heard the stated latency after it was rendered. Against the private
+// sound server's monitor that was 13 ms late (the tones played 33-34 ms after their rendering,
+// the latency stated 45-47 ms, measured by the browser before the recording made the sink's own
+// latency small), never early.
+const TRAILING_SEEN = 2;
+const TRAILS_WITHIN_S = 1e-9;
+// A tone waiting on such an output looks again this often: the envelope of render moments may
+// have come nearer meanwhile.
+const TRAILING_LOOK_MS = 3;
 
 export class OutputClock {
-  // `contextOffset`: the context's frame count minus the synth's.
-  constructor(context, contextOffset) {
+  // `contextOffset`: the context's frame count minus the synth's; `now`: the page's clock.
+  constructor(context, contextOffset, now = () => performance.now()) {
     this.context = context;
+    this.now = now;
     this.rate = context.sampleRate;
     this.contextOffset = contextOffset;
+    this.trailing = null; // whether the timestamps only trail the rendering, once told
+    this.trailingSeen = 0;
+    this.rendered = new RenderMoments();
     this.ranAgain();
   }
 
   // The context has started running (again): its timestamp must settle anew.
   ranAgain() {
-    this.runningSinceMs = performance.now();
+    this.runningSinceMs = this.now();
     this.settled = false;
     this.lastZero = null; // the page's time at which the output played context time 0, last seen
+    this.rendered.reset();
+    this.renderedBeforeRun = this.context.currentTime; // frames rendered before this run began
+  }
+
+  // The context had rendered up to its `contextFrame` when the page heard of it at `ms` (a
+  // report from the worklet, sent as it rendered).
+  reported(ms, contextFrame) {
+    this.noteRendered(ms, contextFrame / this.rate);
+  }
+
+  noteRendered(ms, seconds) {
+    // Only what was rendered in this run: a suspended context's time stood still meanwhile.
+    if (seconds > this.renderedBeforeRun) this.rendered.note(ms, seconds);
+  }
+
+  // Tells trailing stamps from the output's own by what they do.
+  classify(stamp) {
+    if (this.trailing !== null || !(stamp.contextTime > 0)) return;
+    const latency = this.context.outputLatency;
+    const trails = latency > 0 && Math.abs(stamp.contextTime - (this.context.currentTime - latency)) <= TRAILS_WITHIN_S;
+    if (!trails) this.trailing = false;
+    else if (++this.trailingSeen >= TRAILING_SEEN) this.trailing = true;
+  }
+
+  // The latency the context states, from the rendering to the output.
+  statedLatencyMs() {
+    return ((this.context.baseLatency || 0) + (this.context.outputLatency || 0)) * 1000;
+  }
+
+  // A timestamp made from the render moments seen in this run and the stated latency; null
+  // before any was seen.
+  renderedStamp() {
+    const rendered = this.context.currentTime;
+    this.noteRendered(this.now(), rendered);
+    const zero = this.rendered.zeroMs();
+    if (zero === null) return null;
+    return { contextTime: rendered, performanceTime: zero + rendered * 1000 + this.statedLatencyMs() };
   }
 
   // The context's output timestamp, once it has settled in the present run: just after a start
@@ -40,6 +89,8 @@ export class OutputClock {
   // from before.
   outputStamp() {
     const stamp = this.context.getOutputTimestamp();
+    this.classify(stamp);
+    if (this.trailing) return this.renderedStamp();
     if (!(stamp.performanceTime > this.runningSinceMs)) return null;
     if (this.settled) return stamp;
     const zero = { at: stamp.performanceTime, ms: stamp.performanceTime - stamp.contextTime * 1000 };
@@ -68,8 +119,7 @@ export class OutputClock {
   heardAt(frame, report) {
     const stamp = this.outputStamp();
     if (stamp !== null) return this.stampedHeardAt(stamp, frame);
-    const latency = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
-    return report.atMs + ((frame - report.frame) / this.rate + latency) * 1000;
+    return report.atMs + ((frame - report.frame) / this.rate) * 1000 + this.statedLatencyMs();
   }
 
   // Resolves once the synth's `frame` is heard. Just after a start or a resume the output's
@@ -77,8 +127,14 @@ export class OutputClock {
   // the tone then waits for a settled timestamp (a render or two) rather than go early.
   untilHeard(frame, report, looks = STAMP_LOOKS) {
     const settled = this.outputStamp();
-    if (settled !== null) return sleepUntil(this.stampedHeardAt(settled, frame));
-    if (looks === 0) return sleepUntil(this.heardAt(frame, report));
-    return sleepFor(STAMP_EVERY_MS).then(() => this.untilHeard(frame, report, looks - 1));
+    if (settled !== null && this.trailing) {
+      const heardMs = this.stampedHeardAt(settled, frame);
+      const left = heardMs - this.now();
+      if (left <= 0) return Promise.resolve();
+      return sleepFor(Math.min(left, TRAILING_LOOK_MS), this.now).then(() => this.untilHeard(frame, report, looks));
+    }
+    if (settled !== null) return sleepUntil(this.stampedHeardAt(settled, frame), this.now);
+    if (looks === 0) return sleepUntil(this.heardAt(frame, report), this.now);
+    return sleepFor(STAMP_EVERY_MS, this.now).then(() => this.untilHeard(frame, report, looks - 1));
   }
 }

@@ -5,7 +5,9 @@
 // Nothing can be fetched here: the page compiles the module and hands it over in
 // processorOptions.module. The port carries requests in and reports out:
 //   in:  {type: 'tone', id, frequency, units, timelineFrame} | {type: 'cut', timelineFrame}
+//        | {type: 'reports', quanta}: after every start, report each of so many quanta
 //   out: {type: 'ready'}, {type: 'started', id, startFrame}, {type: 'alive'} while a tone waits,
+//        {type: 'rendered'} for the quanta asked for after a start,
 //        {type: 'quiet'} once nothing has sounded for a while,
 //        {type: 'failed', message} when the module cannot run.
 // Every report carries `frame`, the synth's frames rendered so far, and `contextFrame`, the same
@@ -63,6 +65,8 @@ class VekaToneProcessor extends AudioWorkletProcessor {
     this.quietSoFar = 0;
     this.ready = false;
     this.lastStarted = 0;
+    this.reportQuanta = 0;
+    this.reportsLeft = 0;
   }
 
   frame() {
@@ -87,6 +91,9 @@ class VekaToneProcessor extends AudioWorkletProcessor {
       case 'cut':
         this.wasm.veka_synth_cut(this.synth, message.timelineFrame ?? -1);
         probe()?.command(this, message);
+        break;
+      case 'reports':
+        this.reportQuanta = message.quanta;
         break;
       default:
         probe()?.take(this, message);
@@ -118,6 +125,10 @@ class VekaToneProcessor extends AudioWorkletProcessor {
       this.lastStarted = started;
       const frame = this.wasm.veka_synth_started_frame(this.synth);
       this.post({ type: 'started', id: started, startFrame: frame, startContextFrame: frame + this.contextOffset });
+      this.reportsLeft = this.reportQuanta;
+    } else if (this.reportsLeft > 0) {
+      --this.reportsLeft;
+      this.post({ type: 'rendered' });
     } else if (this.wasm.veka_synth_has_waiting(this.synth) === 1 && ++this.quantaSinceReport >= this.aliveQuanta) {
       this.post({ type: 'alive' });
     }
