@@ -96,3 +96,55 @@ test('after a resume, trailing stamps count only once the context renders again'
   context.at(3312, 260);
   assert.ok(Math.abs(clock.stampedHeardAt(clock.outputStamp(), 0) - (3312 - 260 + 46)) < 1e-6);
 });
+
+// Renders in blocks of 10 ms, each context time t at 960 + t of the page's clock (as FakeContext
+// is made above), up to `stopMs` of the page's clock.
+const renderedBy = (ms, stopMs) => Math.floor((Math.min(ms, stopMs) - 960) / 10) * 10;
+
+// A tone started at context time 345 ms, whose report reached the page at 1311 ms with 350 ms
+// rendered, waits while the context goes on or stops and the page's timers come late: the page's
+// time at which it was let go, or null when it still waited 10 s on.
+async function letGoAt(t, { stopMs, lateFromMs, lateByMs, lateLooks }) {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const context = new FakeContext({ trailing: true });
+  const clock = clockOn(context);
+  for (let ms = 1201; ms <= 1310; ms += 3) {
+    context.at(ms, renderedBy(ms, stopMs));
+    clock.outputStamp();
+  }
+  clock.reported(1311, 0.35 * kRate);
+  context.at(1311, renderedBy(1311, stopMs));
+  let letGo = null;
+  let late = 0;
+  clock.untilHeard(0.345 * kRate, { frame: 0.35 * kRate, atMs: 1311 }).then(() => { letGo = context.nowMs; });
+  while (letGo === null && context.nowMs < 11311) {
+    const step = context.nowMs >= lateFromMs && late++ < lateLooks ? lateByMs : 1;
+    context.at(context.nowMs + step, renderedBy(context.nowMs + step, stopMs));
+    t.mock.timers.tick(step);
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+  return letGo;
+}
+
+test('a tone on trailing stamps is let go by its report and the stated latency at the latest', async (t) => {
+  // Rendered up to 350 ms the earliest look saw context time 0 rendered at 960 ms: the tone is
+  // heard at 960 + 345 + 46 = 1351 ms; by its report (1311 ms, 5 ms after its start, 46 ms of
+  // latency) at 1352 ms at the latest.
+  const cases = [
+    // [what happens, the context stops rendering at, the page's looks come late from, by (ms), how
+    // many, let go from, by]
+    ['the context renders on', Infinity, Infinity, 0, 0, 1351, 1352],
+    ['the context stops just after the start', 1312, Infinity, 0, 0, 1351, 1352],
+    ['it renders on, and one look comes 2.5 s late', Infinity, 1320, 2500, 1, 3820, 3820],
+    // The render moments seen before a gap of seconds are forgotten: the context standing still
+    // since, the next look tells nothing of when the tone is heard.
+    ['it stops, and one look comes 2.5 s late', 1312, 1320, 2500, 1, 3820, 3820],
+    ['it stops, and every look comes 2.5 s late', 1312, 1311, 2500, Infinity, 3811, 3811],
+  ];
+  for (const [what, stopMs, lateFromMs, lateByMs, lateLooks, earliest, latest] of cases) {
+    await t.test(what, async (tt) => {
+      const letGo = await letGoAt(tt, { stopMs, lateFromMs, lateByMs, lateLooks });
+      assert.ok(letGo !== null && letGo >= earliest && letGo <= latest, `let go at ${letGo}, not within ${earliest}-${latest}`);
+    });
+  }
+});

@@ -114,12 +114,18 @@ export class OutputClock {
     return stamp.performanceTime + ((frame + this.contextOffset) / this.rate - stamp.contextTime) * 1000;
   }
 
-  // When the synth's `frame` is heard, on the page's clock. While the output cannot say, from
-  // the worklet's `report` ({frame rendered, atMs heard of}) and the latency the context states.
+  // When the synth's `frame` is heard by the worklet's `report` ({frame rendered, atMs heard of})
+  // and the latency the context states. The report reached the page after the frames it counts
+  // were rendered, so this is never early, and it stands still whatever the context does next.
+  reportedHeardAt(frame, report) {
+    return report.atMs + ((frame - report.frame) / this.rate) * 1000 + this.statedLatencyMs();
+  }
+
+  // When the synth's `frame` is heard, on the page's clock; by the worklet's `report` while the
+  // output cannot say.
   heardAt(frame, report) {
     const stamp = this.outputStamp();
-    if (stamp !== null) return this.stampedHeardAt(stamp, frame);
-    return report.atMs + ((frame - report.frame) / this.rate) * 1000 + this.statedLatencyMs();
+    return stamp === null ? this.reportedHeardAt(frame, report) : this.stampedHeardAt(stamp, frame);
   }
 
   // Resolves once the synth's `frame` is heard. Just after a start or a resume the output's
@@ -127,14 +133,22 @@ export class OutputClock {
   // the tone then waits for a settled timestamp (a render or two) rather than go early.
   untilHeard(frame, report, looks = STAMP_LOOKS) {
     const settled = this.outputStamp();
-    if (settled !== null && this.trailing) {
-      const heardMs = this.stampedHeardAt(settled, frame);
-      const left = heardMs - this.now();
-      if (left <= 0) return Promise.resolve();
-      return sleepFor(Math.min(left, TRAILING_LOOK_MS), this.now).then(() => this.untilHeard(frame, report, looks));
-    }
+    if (settled !== null && this.trailing) return this.untilRenderedHeard(frame, this.reportedHeardAt(frame, report));
     if (settled !== null) return sleepUntil(this.stampedHeardAt(settled, frame), this.now);
     if (looks === 0) return sleepUntil(this.heardAt(frame, report), this.now);
     return sleepFor(STAMP_EVERY_MS, this.now).then(() => this.untilHeard(frame, report, looks - 1));
+  }
+
+  // On trailing stamps: resolves once the render moments seen say the synth's `frame` is heard,
+  // at `latestMs` at the latest. More looks may bring that moment nearer, so it looks again every
+  // few ms. It may also recede: looks seconds apart (a page's timers held back) forget the moments
+  // seen before, and where the context has stood still since (suspended, closed, its audio thread
+  // stalled) the next look puts the frame ahead of the page's clock again and again.
+  untilRenderedHeard(frame, latestMs) {
+    const stamp = this.outputStamp();
+    const heardMs = stamp === null ? latestMs : Math.min(latestMs, this.stampedHeardAt(stamp, frame));
+    const left = heardMs - this.now();
+    if (!(left > 0)) return Promise.resolve();
+    return sleepFor(Math.min(left, TRAILING_LOOK_MS), this.now).then(() => this.untilRenderedHeard(frame, latestMs));
   }
 }
