@@ -201,6 +201,47 @@ def cmd_sound_placement(args, _tmux):
     fail(message)
 
 
+# Whatever the receiver plays between two tuning chirps (quiet, a station, a silent one) is whole
+# ticks, so every chirp lies on the tick grid of the one before, though each began a stream that
+# had stopped in the quiet before it. The chirp begins at 80 Hz; its first sample off zero is
+# found up to 2 samples late, whatever the phase it begins at (seen in synthesised chirps of every
+# phase), so the distance of two may be 2 samples shorter than the truth.
+CHIRP_HZ_TOLERANCE = 15.0
+CHIRP_ONSET_SAMPLES = 2.0
+
+
+def cmd_sound_turns(args, _tmux):
+    """Tones of one pitch heard after quiet, each the first after a turn in which the stream
+    stopped: each on its place after the one before, never early, at most a millisecond late."""
+    rate, x = sound.read_wav(args.wav)
+    found = sound.onsets(x, rate)
+    starts = [at for at, hz in found if abs(hz - args.hz) <= CHIRP_HZ_TOLERANCE]
+    if len(starts) < args.least + 1:
+        fail(f"expected at least {args.least + 1} tones of {args.hz:g} Hz after quiet, heard "
+             f"{len(starts)} among " + ", ".join(f"{hz:.0f} Hz at {at:.0f}" for at, hz in found))
+    spt = rate / sound.TICKS_PER_SECOND
+    earliest = PLACE_EARLIEST_SAMPLES - CHIRP_ONSET_SAMPLES
+    problems, offs = [], []
+    for n, (a, b) in enumerate(zip(starts, starts[1:]), start=2):
+        ticks = round((b - a) / spt)
+        off = (b - a) - ticks * spt
+        offs.append(off)
+        if not earliest <= off <= PLACE_LATEST_MS * rate / 1000:
+            problems.append(f"tone {n} of {args.hz:g} Hz, {ticks} ticks after the one before, is "
+                            f"{off:+.1f} samples off its place")
+    say(f"{len(offs)} {args.hz:g} Hz tones after quiet, each against the one before: "
+        + ", ".join(f"{off:+.1f}" for off in offs) + " samples off the tick grid")
+    if not problems:
+        return
+    underruns, latency = underruns_during(args.wav)
+    message = "\n  ".join(problems) + (f"\n  expected each within {earliest:g} and "
+                                       f"+{PLACE_LATEST_MS * rate / 1000:g} samples")
+    if underruns:
+        raise Starved(f"{message}\n  meanwhile the sound server logged {underruns} underruns of the "
+                      f"program's stream (latency {latency} ms): the stream ran dry")
+    fail(message)
+
+
 def cmd_sound_echo(args, _tmux):
     """What a decoder hears must be what the screen echoed, and at most a few symbols more: those
     sent between reading the screen and the F1 that ended the test."""
