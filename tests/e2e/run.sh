@@ -112,11 +112,14 @@ silent_pitch_receiver() {
 # F5 now and then, each a tuning step with its chirp, or the step that finds a station, whose
 # reception the next F5 cuts short; between them the stream stops (a second of silence does it).
 # Whatever played between two chirps is whole ticks, so every chirp lies on the grid of the one
-# before.
+# before. Recorded in 1 ms blocks: with the recorder's default blocks the null sink takes a new
+# stream's first sound up to 49 ms after that stream's first buffers say, which the program learns
+# only from a later buffer, when about 20 ms of the silence before a chirp is left to make it up
+# (seen: one chirp in ten or so 27 ms late, the next on its place again).
 RECEIVER_STEPS=7
 RECEIVER_STEP_SECONDS=1.8
 receiver_turns_on_the_grid() {
-  silent_pitch_receiver && e2e_record_start "$E2E_WORK/receiver.wav" && sleep 1.2 || return 1
+  silent_pitch_receiver && e2e_record_start "$E2E_WORK/receiver.wav" 1 && sleep 1.2 || return 1
   for _ in $(seq "$RECEIVER_STEPS"); do
     e2e_keys F5 && sleep "$RECEIVER_STEP_SECONDS" || return 1
   done

@@ -204,10 +204,12 @@ def cmd_sound_placement(args, _tmux):
 # Whatever the receiver plays between two tuning chirps (quiet, a station, a silent one) is whole
 # ticks, so every chirp lies on the tick grid of the one before, though each began a stream that
 # had stopped in the quiet before it. The chirp begins at 80 Hz; its first sample off zero is
-# found up to 2 samples late, whatever the phase it begins at (seen in synthesised chirps of every
-# phase), so the distance of two may be 2 samples shorter than the truth.
+# found 2 to 4 samples late whatever the phase it begins at (synthesised chirps at 400 phases), so
+# the distance of two may be 2 samples short, and the device's clock, which keeps the time while
+# the stream runs, drifts from the steady clock that keeps it while the stream is stopped by a few
+# samples over such a turn (+0 to +5 seen, the sign is the devices').
 CHIRP_HZ_TOLERANCE = 15.0
-CHIRP_ONSET_SAMPLES = 2.0
+CHIRP_ONSET_SAMPLES = 4.0
 
 
 def cmd_sound_turns(args, _tmux):
