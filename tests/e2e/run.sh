@@ -115,9 +115,10 @@ silent_pitch_receiver() {
 # before. Recorded in 1 ms blocks: with the recorder's default blocks the null sink takes a new
 # stream's first sound up to 49 ms after that stream's first buffers say, which the program learns
 # only from a later buffer, when about 20 ms of the silence before a chirp is left to make it up
-# (seen: one chirp in ten or so 27 ms late, the next on its place again).
+# (seen: one chirp in ten or so heard whole and 27 ms late, the next on its place again). Seven
+# steps give at least four chirps, as a station is found on every second step at the soonest.
 RECEIVER_STEPS=7
-RECEIVER_STEP_SECONDS=1.8
+RECEIVER_STEP_SECONDS=1.5
 receiver_turns_on_the_grid() {
   silent_pitch_receiver && e2e_record_start "$E2E_WORK/receiver.wav" 1 && sleep 1.2 || return 1
   for _ in $(seq "$RECEIVER_STEPS"); do
