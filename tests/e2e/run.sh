@@ -119,12 +119,22 @@ silent_pitch_receiver() {
 # steps give at least four chirps, as a station is found on every second step at the soonest.
 RECEIVER_STEPS=7
 RECEIVER_STEP_SECONDS=1.5
-receiver_turns_on_the_grid() {
-  silent_pitch_receiver && e2e_record_start "$E2E_WORK/receiver.wav" 1 && sleep 1.2 || return 1
+record_receiver_turns() {
+  e2e_record_start "$E2E_WORK/receiver.wav" 1 && sleep 1.2 || return 1
   for _ in $(seq "$RECEIVER_STEPS"); do
     e2e_keys F5 && sleep "$RECEIVER_STEP_SECONDS" || return 1
   done
-  e2e_record_stop && e2e_check sound-turns "$E2E_WORK/receiver.wav" --hz 80
+  e2e_record_stop
+}
+
+# As for the parade: one more try when the server says the machine's load starved the stream.
+receiver_turns_on_the_grid() {
+  silent_pitch_receiver && record_receiver_turns || return 1
+  local status=0
+  e2e_check sound-turns "$E2E_WORK/receiver.wav" --hz 80 || status=$?
+  [ "$status" -eq 3 ] || return "$status"
+  echo "-- once more, the machine's load starved the sound stream:"
+  record_receiver_turns && e2e_check sound-turns "$E2E_WORK/receiver.wav" --hz 80
 }
 
 terminate_program() { kill -TERM "$E2E_PROGRAM_PID" && ended_and_restored --status 143; }
