@@ -205,7 +205,8 @@ def cmd_sound_placement(args, _tmux):
 # Whatever the receiver plays between two tuning chirps (quiet, a station, a silent one) is whole
 # ticks, so every chirp lies on the tick grid of the one before, though each began a stream that
 # had stopped in the quiet before it. The chirp begins at 80 Hz; its first sample off zero is
-# found 2 to 4 samples late whatever the phase it begins at (synthesised chirps at 400 phases), so
+# found 2 to 4 samples late whatever the phase it begins at (a raised-cosine rise on an 80 Hz wave
+# with the program's odd harmonics, tried at 400 phases), so
 # the distance of two may be 2 samples short; and the device's clock, which keeps the time while
 # the stream runs, drifts from the steady clock that keeps it while the stream is stopped by a few
 # samples over such a turn (-5 to +27 seen in all, the sign is the devices'): 4 samples more.
