@@ -206,10 +206,10 @@ def cmd_sound_placement(args, _tmux):
 # ticks, so every chirp lies on the tick grid of the one before, though each began a stream that
 # had stopped in the quiet before it. The chirp begins at 80 Hz; its first sample off zero is
 # found 2 to 4 samples late whatever the phase it begins at (a raised-cosine rise on an 80 Hz wave
-# with the program's odd harmonics, tried at 400 phases), so
-# the distance of two may be 2 samples short; and the device's clock, which keeps the time while
-# the stream runs, drifts from the steady clock that keeps it while the stream is stopped by a few
-# samples over such a turn (-5 to +27 seen in all, the sign is the devices'): 4 samples more.
+# with the program's odd harmonics, tried at 400 phases), so the distance of two may be 2 samples
+# short; and the device's clock, which keeps the time while the stream runs, drifts from the
+# steady clock that keeps it while the stream is stopped by a few samples over such a turn (-5 to
+# +27 seen in all, the sign is the devices'): 4 samples more.
 CHIRP_HZ_TOLERANCE = 15.0
 CHIRP_EARLY_SLACK_SAMPLES = 6.0
 
