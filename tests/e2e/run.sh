@@ -11,6 +11,7 @@ if [ $# -ne 1 ] || [ ! -x "$1" ]; then
 fi
 BINARY=$1
 source "$(dirname "$0")/lib/harness.sh"
+source "$(dirname "$0")/keyer_run.sh"
 source "$(dirname "$0")/x11_straight_key.sh"
 e2e_init
 
@@ -96,8 +97,6 @@ help_by_escape_digits() {
     keys_then Escape keys_then 1 e2e_check main-menu --highlight 0
 }
 
-terminate_program() { kill -TERM "$E2E_PROGRAM_PID" && ended_and_restored --status 143; }
-
 # As for the parade: one more try when the server says the machine's load starved the stream, with
 # a program of its own, as the title plays only once.
 title_on_the_grid() {
@@ -142,49 +141,6 @@ run_title_and_menu() {
     resize_then 80 25 e2e_check main-menu --highlight 5
   check "Enter on entry 0 ends the program and gives the terminal back as it was" \
     keys_then Down keys_then Enter ended_and_restored --status 0
-  e2e_tmux_stop
-}
-
-# The parade from the element length screen, recorded: 9 starts it and the screen comes back
-# when it has played all 46 symbols.
-record_parade() {
-  e2e_record_start "$E2E_WORK/parade.wav" &&
-    keys_then 9 wait_text "ABCDE" --row 2 --column 2 --timeout 5 &&
-    wait_text "Set Length Of Each DIT, DAH, SPACE And PAUSE" --row 3 --column 30 --timeout 90 &&
-    e2e_record_stop
-}
-
-# A sound server that was starved by the machine's load (it says so in its log) gets one more
-# try; a program whose timing is wrong fails either way.
-parade_on_the_grid() {
-  local status=0
-  e2e_check sound-keyer "$E2E_WORK/parade.wav" --symbols 1-46 --decode || status=$?
-  [ "$status" -eq 3 ] || return "$status"
-  echo "-- once more, the machine's load starved the sound stream:"
-  record_parade && e2e_check sound-keyer "$E2E_WORK/parade.wav" --symbols 1-46 --decode
-}
-
-# With no pause, a request of no length ends each symbol's last space; the cut must fall where
-# the program's timeline puts it, not on the sound's next buffer. 8 three times takes the pause
-# from 3 to 0.
-parade_without_pause() {
-  e2e_keys 8 && e2e_keys 8 && e2e_keys 8 && record_parade &&
-    e2e_check sound-gaps "$E2E_WORK/parade.wav" --symbols 1-46 --pause 0
-}
-
-run_keyer() {
-  echo "== the keyer through the element length screen's parade, with sound"
-  e2e_run_program keyer "$BINARY" 80 25 || { skip_rest 6; return; }
-  check "main menu 2, then 2, opens the element length screen" to_element_lengths ||
-    { skip_rest 5; return; }
-  check "9 plays the parade of all 46 symbols, echoed from row 2, column 2, and comes back" \
-    record_parade || { skip_rest 4; return; }
-  check "every element of the parade lies on the tick grid, and a decoder reads the symbols" \
-    parade_on_the_grid
-  check "with the pause at 0, every symbol is followed by one tick of silence, to a 32nd" \
-    parade_without_pause
-  check "R on the pitch screen sounds 1010 Hz for 2 ticks" pitch_tone
-  check "SIGTERM ends the program and gives the terminal back as it was" terminate_program
   e2e_tmux_stop
 }
 

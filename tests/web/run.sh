@@ -4,11 +4,18 @@
 # playwright-core of package-lock.json) and again in headless Firefox (firefox-esr, driven by the
 # pinned puppeteer-core over WebDriver BiDi, its sound going to a private sound server), and the
 # sound module's own tests. Screenshots land in BUILD/test-artifacts (Firefox's in firefox/).
-#   tests/web/run.sh [build folder]    (default: build-web)
+#   tests/web/run.sh [--build-only | --tests-only] [build folder]    (default: build-web)
 #   VEKA_BROWSERS="chromium" tests/web/run.sh    the browsers to run the suite in
+# --build-only builds the site and stops; --tests-only tests the site a build left, so the test
+# command can build it while nothing else runs and test it beside the terminal's tests.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+steps="build tests"
+case "${1:-}" in
+  --build-only) steps=build; shift ;;
+  --tests-only) steps=tests; shift ;;
+esac
 build=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
 
 browsers=${VEKA_BROWSERS:-chromium firefox}
@@ -21,9 +28,18 @@ for tool in "${tools[@]}"; do
   fi
 done
 
-emcmake cmake -S "$root" -B "$build" -DVEKA_WEB_CONTRACT=ON >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
-cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
-echo "built the browser edition into $build/site"
+case " $steps " in
+  *" build "*)
+    emcmake cmake -S "$root" -B "$build" -DVEKA_WEB_CONTRACT=ON >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
+    cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
+    echo "built the browser edition into $build/site"
+    ;;
+esac
+case " $steps " in *" tests "*) ;; *) exit 0 ;; esac
+if [ ! -f "$build/site/index.html" ]; then
+  echo "tests/web/run.sh: no site in $build/site: build it first (tests/web/run.sh --build-only)" >&2
+  exit 1
+fi
 
 # The driver only: it brings no browser of its own, the tests use the system's Chromium.
 if ! cmp -s "$here/package-lock.json" "$here/node_modules/.package-lock.json" 2>/dev/null; then

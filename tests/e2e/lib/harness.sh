@@ -105,15 +105,18 @@ e2e_pulse_absent() {
   export PULSE_CLIENTCONFIG=$dir/client.conf
 }
 
-# Records the sink's monitor into a WAV file until e2e_record_stop.
+# Records the sink's monitor into a WAV file until e2e_record_stop; with a second argument, in
+# blocks of so many milliseconds (the sink then runs in blocks as short).
 e2e_record_start() {
   e2e_record_stop
   E2E_RECORDING=$1
+  local blocks=()
+  [ -n "${2:-}" ] && blocks=(--latency-msec="$2")
   # Where the server's log stood when the recording began, so a check can name the underruns
   # that happened while it ran.
   [ -n "${E2E_SERVER_LOG:-}" ] && wc -c <"$E2E_SERVER_LOG" >"$E2E_RECORDING.log-from"
   parecord --device="$E2E_SINK.monitor" --rate="$E2E_RATE" --channels=1 --format=s16le \
-    --file-format=wav "$E2E_RECORDING" 2>"$E2E_RECORDING.log" &
+    --file-format=wav "${blocks[@]}" "$E2E_RECORDING" 2>"$E2E_RECORDING.log" &
   E2E_RECORD_PID=$!
   e2e_remember "$E2E_RECORD_PID"
   # The stream is up once the server lists it; what plays before that would be missed.

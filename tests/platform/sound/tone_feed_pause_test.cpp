@@ -112,14 +112,16 @@ TEST(ToneFeedPause, ARendererThatCannotBeStartedAgainCountsAsLostAndTheTimeGoesO
   while (feed.Render(buffer.data(), kBuffer, 1, Clock::now())) {
   }
   EXPECT_TRUE(feed.RendererFinished()) << "the pause it asked for";
+  // Timed from before the silence: the lost tones start a tick and two ticks after it, however
+  // late a loaded machine lets one of the calls return.
+  const Clock::time_point before = Clock::now();
   feed.Tone(kSilence, 1);
   EXPECT_FALSE(feed.renderer_lost()) << "a silence needs no renderer";
   feed.Tone(1000, 1);
   EXPECT_TRUE(feed.renderer_lost());
-  const Clock::time_point again = Clock::now();
   feed.Tone(1000, 1);
-  EXPECT_GE(Clock::now() - again, TicksOfTime(1) - milliseconds(1)) << "the lost tone took no time";
-  EXPECT_LT(Clock::now() - again, TicksOfTime(1) + kLongestUncheckedWait) << "waited for a lost renderer";
+  EXPECT_GE(Clock::now() - before, TicksOfTime(2) - milliseconds(1)) << "the lost tone took no time";
+  EXPECT_LT(Clock::now() - before, TicksOfTime(2) + kLongestUncheckedWait) << "waited for a lost renderer";
 }
 
 }  // namespace

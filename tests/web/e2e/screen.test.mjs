@@ -205,8 +205,10 @@ test('the receiver panel is solid; F6 and F1 cut a reception short', async () =>
 
   // A station is found and sends; F6 in the middle of its sending scans on, F1 unplugs. Both
   // leave the reception by the receiver's exception, through every wait of the page.
+  // A scan may take about 13 s before it finds a station, and a found station may begin with a
+  // silence: half a minute of looks leaves a loaded machine room.
   const stationSends = async () => {
-    for (let look = 0; look < 30; ++look) {
+    for (let look = 0; look < 60; ++look) {
       await startCapture(page);
       await page.waitForTimeout(500);
       const run = await stopCapture(page);

@@ -11,7 +11,8 @@ from .screen_checks import (cmd_capture_echo, cmd_main_menu, cmd_restored, cmd_t
                             cmd_too_small, cmd_wait_text)
 from .sound_checks import (cmd_bench_idle, cmd_bench_latency, cmd_bench_table, cmd_selftest,
                            cmd_sound_echo, cmd_sound_gaps, cmd_sound_grid, cmd_sound_keyer,
-                           cmd_sound_placement, cmd_sound_title, cmd_sound_tones)
+                           cmd_sound_placement, cmd_sound_title, cmd_sound_tones,
+                           cmd_sound_turns)
 
 
 def main(argv=None):
@@ -85,6 +86,12 @@ def main(argv=None):
     p.add_argument("wav")
     p.add_argument("played", help="what the placement program printed")
     p.set_defaults(handler=cmd_sound_placement)
+
+    p = sub.add_parser("sound-turns")
+    p.add_argument("wav")
+    p.add_argument("--hz", type=float, required=True, help="the pitch of the tones after quiet")
+    p.add_argument("--least", type=int, default=3, help="how many of them after the first at least")
+    p.set_defaults(handler=cmd_sound_turns)
 
     p = sub.add_parser("capture-echo")
     p.add_argument("out")

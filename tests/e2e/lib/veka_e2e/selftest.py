@@ -55,4 +55,24 @@ def run():
         grid = bench.grid_only(slipped, RATE)
         if grid["max_error"] < 4:
             problems.append(f"the grid alone missed 10 samples slipped into {name}")
+    problems += check_onsets()
+    return problems
+
+
+def check_onsets():
+    """Low tones out of silence, 33 ticks apart, each at another phase: their first samples must
+    lie whole ticks apart to a few samples, and 10 samples slipped in must show."""
+    chirps = [expected.Tone(33 * n, 33 * n + 1, 80) for n in range(6)]
+    spt = RATE / sound.TICKS_PER_SECOND
+    problems = []
+    for slip, what in ((0, "made exact"), (10, "with 10 samples slipped in")):
+        x = synthesise(chirps, slip_at=3 if slip else None, slip=slip)
+        starts = [at for at, hz in sound.onsets(x, RATE) if abs(hz - 80) < 15]
+        if len(starts) != len(chirps):
+            problems.append(f"onsets of 80 Hz tones {what}: found {len(starts)} of {len(chirps)}")
+            continue
+        offs = [(b - a) - round((b - a) / spt) * spt for a, b in zip(starts, starts[1:])]
+        worst = max(abs(off) for off in offs)
+        if (slip == 0 and worst > 5) or (slip and worst < 5):
+            problems.append(f"onsets of 80 Hz tones {what} measured up to {worst:.1f} samples off")
     return problems

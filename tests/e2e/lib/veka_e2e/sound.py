@@ -161,6 +161,25 @@ def find_tones(x, rate, floor=0.1, shortest=0.001):
     return tones
 
 
+def onsets(x, rate, quiet=0.02, sounding=0.04):
+    """Where each sound after at least `quiet` seconds of digital silence begins, in samples (its
+    first sample off zero), with its pitch in Hz from the zero crossings of its first `sounding`
+    seconds. A low tone of a few cycles with its harmonics has no clean envelope to find a
+    half-level point on; out of the exact zeros a sound server's null sink gives between tones,
+    its first sample is found to a sample or two whatever its phase."""
+    nonzero = np.flatnonzero(x != 0)
+    if not len(nonzero):
+        return []
+    firsts = [nonzero[0]] + [b for a, b in zip(nonzero, nonzero[1:]) if b - a > quiet * rate]
+    found = []
+    for first in firsts:
+        head = x[first:first + int(sounding * rate)]
+        signs = np.sign(head[head != 0])
+        crossings = np.count_nonzero(np.diff(signs))
+        found.append((float(first), crossings / 2 / (len(head) / rate)))
+    return found
+
+
 class GridReport:
     """How a run of heard tones lies on the ideal tick grid of the expected ones."""
 

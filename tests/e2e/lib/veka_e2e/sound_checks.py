@@ -45,6 +45,12 @@ def report_grid(what, report, rate, max_error, wav):
                        f"largest error is {max(report.max_error, report.max_length_error):.2f} samples")
     if problem is None:
         return
+    fail_or_starved(problem, wav)
+
+
+def fail_or_starved(problem, wav):
+    """Fails with the problem; as Starved when the server logged underruns of the program's stream
+    while wav was recorded, so the caller can try once more."""
     underruns, latency = underruns_during(wav)
     if underruns:
         raise Starved(problem + f"\n  meanwhile the sound server logged {underruns} underruns of the "
@@ -193,12 +199,46 @@ def cmd_sound_placement(args, _tmux):
                             f"tones' distance (the first never before it is heard); {lag_ms:+.2f} ms")
     if not problems:
         return
-    underruns, latency = underruns_during(args.wav)
-    message = "\n  ".join(problems)
-    if underruns:
-        raise Starved(f"{message}\n  meanwhile the sound server logged {underruns} underruns of the "
-                      f"program's stream (latency {latency} ms): the stream ran dry")
-    fail(message)
+    fail_or_starved("\n  ".join(problems), args.wav)
+
+
+# Whatever the receiver plays between two tuning chirps (quiet, a station, a silent one) is whole
+# ticks, so every chirp lies on the tick grid of the one before, though each began a stream that
+# had stopped in the quiet before it. The chirp begins at 80 Hz; its first sample off zero is
+# found 2 to 4 samples late whatever the phase it begins at (a raised-cosine rise on an 80 Hz wave
+# with the program's odd harmonics, tried at 400 phases), so the distance of two may be 2 samples
+# short; and the device's clock, which keeps the time while the stream runs, drifts from the
+# steady clock that keeps it while the stream is stopped by a few samples over such a turn (-5 to
+# +27 seen in all, the sign is the devices'): 4 samples more.
+CHIRP_HZ_TOLERANCE = 15.0
+CHIRP_EARLY_SLACK_SAMPLES = 6.0
+
+
+def cmd_sound_turns(args, _tmux):
+    """Tones of one pitch heard after quiet, each the first after a turn in which the stream
+    stopped: each on its place after the one before, never early, at most a millisecond late."""
+    rate, x = sound.read_wav(args.wav)
+    found = sound.onsets(x, rate)
+    starts = [at for at, hz in found if abs(hz - args.hz) <= CHIRP_HZ_TOLERANCE]
+    if len(starts) < args.least + 1:
+        fail(f"expected at least {args.least + 1} tones of {args.hz:g} Hz after quiet, heard "
+             f"{len(starts)} among " + ", ".join(f"{hz:.0f} Hz at {at:.0f}" for at, hz in found))
+    spt = rate / sound.TICKS_PER_SECOND
+    earliest = PLACE_EARLIEST_SAMPLES - CHIRP_EARLY_SLACK_SAMPLES
+    problems, offs = [], []
+    for n, (a, b) in enumerate(zip(starts, starts[1:]), start=2):
+        ticks = round((b - a) / spt)
+        off = (b - a) - ticks * spt
+        offs.append(off)
+        if not earliest <= off <= PLACE_LATEST_MS * rate / 1000:
+            problems.append(f"tone {n} of {args.hz:g} Hz, {ticks} ticks after the one before, is "
+                            f"{off:+.1f} samples off its place")
+    say(f"{len(offs)} {args.hz:g} Hz tones after quiet, each against the one before: "
+        + ", ".join(f"{off:+.1f}" for off in offs) + " samples off the tick grid")
+    if not problems:
+        return
+    fail_or_starved("\n  ".join(problems) + f"\n  expected each within {earliest:g} and "
+                    f"+{PLACE_LATEST_MS * rate / 1000:g} samples", args.wav)
 
 
 def cmd_sound_echo(args, _tmux):
