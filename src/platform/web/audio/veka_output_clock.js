@@ -26,6 +26,10 @@ const TRAILS_WITHIN_S = 1e-9;
 // A tone waiting on such an output looks again this often: the envelope of render moments may
 // have come nearer meanwhile.
 const TRAILING_LOOK_MS = 3;
+// The stated latency is read again at most this often. A tone waiting on a trailing output looks
+// every few milliseconds, and a browser may answer the latency's getter by asking its sound
+// back end, on the page's own thread.
+const LATENCY_READ_EVERY_MS = 1000;
 
 export class OutputClock {
   // `contextOffset`: the context's frame count minus the synth's; `now`: the page's clock.
@@ -37,12 +41,15 @@ export class OutputClock {
     this.trailing = null; // whether the timestamps only trail the rendering, once told
     this.trailingSeen = 0;
     this.rendered = new RenderMoments();
+    this.latencyReadMs = -Infinity;
+    this.latencyMs = 0;
     this.ranAgain();
   }
 
   // The context has started running (again): its timestamp must settle anew.
   ranAgain() {
     this.runningSinceMs = this.now();
+    this.latencyReadMs = -Infinity; // a stream started again may state another latency
     this.settled = false;
     this.lastZero = null; // the page's time at which the output played context time 0, last seen
     this.rendered.reset();
@@ -71,7 +78,12 @@ export class OutputClock {
 
   // The latency the context states, from the rendering to the output.
   statedLatencyMs() {
-    return ((this.context.baseLatency || 0) + (this.context.outputLatency || 0)) * 1000;
+    const now = this.now();
+    if (now - this.latencyReadMs >= LATENCY_READ_EVERY_MS) {
+      this.latencyReadMs = now;
+      this.latencyMs = ((this.context.baseLatency || 0) + (this.context.outputLatency || 0)) * 1000;
+    }
+    return this.latencyMs;
   }
 
   // A timestamp made from the render moments seen in this run and the stated latency; null
