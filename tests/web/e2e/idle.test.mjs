@@ -66,9 +66,13 @@ async function measure(page) {
 }
 
 test('the main menu wakes and costs no more than a 1 Hz clock page', async () => {
-  const { page: veka } = await openPage(shared.browser, shared.site.url);
+  // The counting is there from the page's first script on. Added before a navigation, not
+  // followed by a reload: after a reload of a page with the script added, a headless Firefox page
+  // once in several runs never showed the end of its title to the driver, nor answered it.
+  const { page: veka } = await openPage(shared.browser, 'about:blank');
   await veka.addInitScript(countWakes);
-  await veka.reload();
+  await veka.goto(shared.site.url);
+  assert.ok(await veka.evaluate(() => typeof window.wakes === 'object'), 'the page\'s wakes are counted');
   await startToMainMenu(veka);
   // Settled: the menu drawn, the sound module gone quiet.
   await veka.waitForTimeout(1500);
