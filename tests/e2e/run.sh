@@ -287,10 +287,15 @@ to_file_name_screen() {
 }
 
 # Pasted whole at the prompt, the name opens the file, which then plays with every gap on the grid.
+# Recorded in 1 ms blocks, as the receiver's turns are (keyer_run.sh says why): the sending starts
+# a stream shortly before its first placed tone, and with the recorder's default blocks the null
+# sink may play that stream's first sound up to 49 ms later than its first buffers say (seen once
+# in a loaded run: an edge 1178 samples, 24.5 ms, off the grid).
+SEPARATED_BLOCK_MS=1
 pasted_name_opens() {
   to_file_name_screen && e2e_paste "$SEPARATED_FILE" &&
     wait_text "? $SEPARATED_FILE" --row 14 --column 10 &&
-    e2e_record_start "$E2E_WORK/separated.wav" &&
+    e2e_record_start "$E2E_WORK/separated.wav" "$SEPARATED_BLOCK_MS" &&
     keys_then Enter wait_text "Prepare To Copy The Previously Entered Text" --row 10 --column 20 &&
     wait_text "Finished Sending This Page Of The Text" --row 22 --column 1 --timeout 20 &&
     sleep 3 && e2e_record_stop &&
@@ -306,7 +311,7 @@ separated_on_the_grid() {
   echo "-- once more, the machine's load starved the sound stream:"
   keys_then F2 wait_text "Advanced Training Menu" --row 5 --column 21 &&
     keys_then 4 wait_text "Enter The Name Of The Ascii File To Send" --row 10 --column 10 &&
-    e2e_paste "$SEPARATED_FILE" && e2e_record_start "$E2E_WORK/separated.wav" &&
+    e2e_paste "$SEPARATED_FILE" && e2e_record_start "$E2E_WORK/separated.wav" "$SEPARATED_BLOCK_MS" &&
     keys_then Enter wait_text "Finished Sending This Page Of The Text" --row 22 --column 1 --timeout 20 &&
     sleep 3 && e2e_record_stop &&
     e2e_check sound-keyer "$E2E_WORK/separated.wav" --text "$SEPARATED_SYMBOLS" --then-sweep
