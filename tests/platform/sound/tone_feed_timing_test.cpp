@@ -223,9 +223,9 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
 
 // A stream can turn out to be heard later than it joined by more than the silence left before the
 // tone it was started for (a sound server's whole latency, here 40 ms against some 20 ms of
-// silence). That tone is then heard whole and late, never early, and the silence after it gives
-// way: the tone after is on its place again.
-TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftPutsTheToneAfterBackOnItsPlace) {
+// silence). That tone then loses its head and is heard from where it stands: it ends on its
+// place, its request returns there, and the tone after is on its place too. Nothing is early.
+TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftCutsTheHeadOfTheToneAndShiftsNothing) {
   Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
                 {.latency = milliseconds(40), .confirm_after = milliseconds(3), .prefill_buffers = 4,
                  .unheard_latency = milliseconds(40)});
@@ -235,15 +235,25 @@ TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftPutsTheToneAfterBackOnIt
   steps.insert(steps.end(), {{800, 1}, {kSilence, 2}, {600, 1}, {kSilence, 1}});
   const Played played = Play(device.feed, steps);
   const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+  const std::vector<Clock::time_point> ends = device.stream.Ends();
   ASSERT_EQ(onsets.size(), 3u);
+  ASSERT_EQ(ends.size(), 3u);
   EXPECT_EQ(device.stream.starts(), 2) << "the stream kept running through the silences";
   const std::vector<Clock::time_point> places = played.PlacesAfter(onsets[0]);
-  for (std::size_t i = 0; i < onsets.size(); ++i) {
-    EXPECT_GE(Milliseconds(onsets[i] - places[i]), kOnsetEarliest.count()) << "tone " << i << " early";
-    EXPECT_GE(Milliseconds(played.returns_of_sounding[i] - onsets[i]), kOnsetEarliest.count())
-        << "tone " << i << " returned before it was heard";
-  }
-  EXPECT_LE(Milliseconds(onsets[2] - places[2]), kOnsetLatest.count()) << "the tone after stayed late";
+  // The first tone is heard whole: how long after its place plus its length the fall is heard
+  // is the same for every tone that ends on its place.
+  const Clock::duration fall = ends[0] - (places[0] + Ticks(1));
+  const duration<double, std::milli> cut = onsets[1] - places[1];
+  EXPECT_GT(cut.count(), kOnsetLatest.count()) << "the stream was not late after all: the case is not shown";
+  EXPECT_LT(cut, Ticks(1)) << "the tone was lost whole";
+  const duration<double, std::milli> end_late = ends[1] - (places[1] + Ticks(1) + fall);
+  EXPECT_GE(end_late.count(), kOnsetEarliest.count()) << "the cut tone ended early";
+  EXPECT_LE(end_late.count(), kOnsetLatest.count()) << "the cut tone was shifted later";
+  const duration<double, std::milli> returned = played.returns_of_sounding[1] - places[1];
+  EXPECT_GE(returned.count(), kOnsetEarliest.count()) << "the cut tone returned before its place";
+  EXPECT_LE(returned.count(), kReturnLatest.count()) << "the cut tone returned after its place";
+  EXPECT_GE(Milliseconds(onsets[2] - places[2]), kOnsetEarliest.count()) << "the tone after came early";
+  EXPECT_LE(Milliseconds(onsets[2] - places[2]), kOnsetLatest.count()) << "the tone after was late";
 }
 
 // A stream started with nothing to play (as the output opens, so that the device is ready) fills
