@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,7 @@ struct Step {
 
 struct Played {
   std::vector<Clock::time_point> returns;  // when each request returned
+  Clock::time_point origin;                // when the first was heard, by the returns
   std::vector<Clock::time_point> places;   // where the timeline puts each tone that Sounds
   std::vector<Clock::time_point> returns_of_sounding;
   std::vector<double> ticks_of_sounding;  // where each tone that Sounds begins, from the start
@@ -63,20 +65,29 @@ struct Played {
   }
 };
 
-// Plays the steps back to back; the timeline starts where the first returned.
+// Plays the steps back to back. A request never returns before its tone is heard, but may
+// return late on a loaded machine (more so under the sanitizers), so the timeline's start is
+// the earliest that any return allows: the first's alone would carry its own lateness into
+// every place.
 Played Play(ToneFeed& feed, const std::vector<Step>& steps) {
   Played played;
+  std::vector<double> ticks_before;
   double ticks = 0;
   for (const Step& step : steps) {
     feed.Tone(step.frequency, step.ticks);
     played.returns.push_back(Clock::now());
+    ticks_before.push_back(ticks);
     if (Sounds(step.frequency)) {
-      played.places.push_back(played.returns.front() + Ticks(ticks));
       played.returns_of_sounding.push_back(played.returns.back());
       played.ticks_of_sounding.push_back(ticks);
     }
     ticks += step.ticks;
   }
+  played.origin = Clock::time_point::max();
+  for (std::size_t i = 0; i < played.returns.size(); ++i) {
+    played.origin = std::min(played.origin, played.returns[i] - Ticks(ticks_before[i]));
+  }
+  for (const double sounding : played.ticks_of_sounding) played.places.push_back(played.origin + Ticks(sounding));
   return played;
 }
 
@@ -121,7 +132,7 @@ TEST(ToneFeedTiming, ASlowStartCostsSoundButNeverTheTimeline) {
         const std::string what = "start of " + std::to_string(starts[s].count()) + " ms";
         EXPECT_LT(Milliseconds(played.returns.front() - asked), 80) << what << ": the first tone waited for the start";
         for (std::size_t i = 1; i < played.returns.size(); ++i) {
-          const duration<double, std::milli> late = played.returns[i] - (played.returns.front() + Ticks(i));
+          const duration<double, std::milli> late = played.returns[i] - (played.origin + Ticks(i));
           EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": request " << i << " returned early";
           EXPECT_LE(late.count(), kReturnLatest.count()) << what << ": request " << i << " returned late";
         }
