@@ -46,8 +46,9 @@ class ToneSynth {
 
   // Renders `frames` frames of `channels` interleaved channels.
   void Render(float* out, int frames, int channels);
-  // Moves time on by `frames` without rendering them, boundaries included: for stretches in
-  // which nothing can be heard (StaysSilent), which then stay silent.
+  // Moves time on by `frames` without rendering them, boundaries included: frames that will
+  // never be heard. The voice keeps its level, so a tone skipped into rises from where it then
+  // stands and one skipped past falls, neither with a click.
   void Skip(std::int64_t frames);
 
   // The id of the tone sounding at the next frame to be rendered, or of the last one to sound.

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -83,6 +82,30 @@ class DeviceStream {
       }
     }
     return onsets;
+  }
+
+  // When each tone that Sounds was last heard: the moment after the last loud sample before a
+  // stretch of silence of at least `gap` frames (or the end of the recording).
+  std::vector<Clock::time_point> Ends(int gap = kRendererBuffer) const {
+    const std::lock_guard lock(mutex_);
+    std::vector<Clock::time_point> ends;
+    bool sounding = false;
+    Clock::time_point last_loud;
+    int quiet = 0;
+    for (const Buffer& buffer : heard_) {
+      for (std::size_t i = 0; i < buffer.samples.size(); ++i) {
+        if (std::abs(buffer.samples[i]) >= kOnsetLevel) {
+          last_loud = buffer.heard_at + FrameTime(static_cast<std::int64_t>(i) + 1);
+          sounding = true;
+          quiet = 0;
+        } else if (sounding && ++quiet == gap) {
+          ends.push_back(last_loud);
+          sounding = false;
+        }
+      }
+    }
+    if (sounding) ends.push_back(last_loud);
+    return ends;
   }
 
   static constexpr float kOnsetLevel = 0.001f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,7 @@ struct Step {
 
 struct Played {
   std::vector<Clock::time_point> returns;  // when each request returned
+  Clock::time_point origin;                // when the first was heard, by the returns
   std::vector<Clock::time_point> places;   // where the timeline puts each tone that Sounds
   std::vector<Clock::time_point> returns_of_sounding;
   std::vector<double> ticks_of_sounding;  // where each tone that Sounds begins, from the start
@@ -63,20 +65,29 @@ struct Played {
   }
 };
 
-// Plays the steps back to back; the timeline starts where the first returned.
+// Plays the steps back to back. A request never returns before its tone is heard, but may
+// return late on a loaded machine (more so under the sanitizers), so the timeline's start is
+// the earliest that any return allows: the first's alone would carry its own lateness into
+// every place.
 Played Play(ToneFeed& feed, const std::vector<Step>& steps) {
   Played played;
+  std::vector<double> ticks_before;
   double ticks = 0;
   for (const Step& step : steps) {
     feed.Tone(step.frequency, step.ticks);
     played.returns.push_back(Clock::now());
+    ticks_before.push_back(ticks);
     if (Sounds(step.frequency)) {
-      played.places.push_back(played.returns.front() + Ticks(ticks));
       played.returns_of_sounding.push_back(played.returns.back());
       played.ticks_of_sounding.push_back(ticks);
     }
     ticks += step.ticks;
   }
+  played.origin = Clock::time_point::max();
+  for (std::size_t i = 0; i < played.returns.size(); ++i) {
+    played.origin = std::min(played.origin, played.returns[i] - Ticks(ticks_before[i]));
+  }
+  for (const double sounding : played.ticks_of_sounding) played.places.push_back(played.origin + Ticks(sounding));
   return played;
 }
 
@@ -121,7 +132,7 @@ TEST(ToneFeedTiming, ASlowStartCostsSoundButNeverTheTimeline) {
         const std::string what = "start of " + std::to_string(starts[s].count()) + " ms";
         EXPECT_LT(Milliseconds(played.returns.front() - asked), 80) << what << ": the first tone waited for the start";
         for (std::size_t i = 1; i < played.returns.size(); ++i) {
-          const duration<double, std::milli> late = played.returns[i] - (played.returns.front() + Ticks(i));
+          const duration<double, std::milli> late = played.returns[i] - (played.origin + Ticks(i));
           EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": request " << i << " returned early";
           EXPECT_LE(late.count(), kReturnLatest.count()) << what << ": request " << i << " returned late";
         }
@@ -223,9 +234,9 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
 
 // A stream can turn out to be heard later than it joined by more than the silence left before the
 // tone it was started for (a sound server's whole latency, here 40 ms against some 20 ms of
-// silence). That tone is then heard whole and late, never early, and the silence after it gives
-// way: the tone after is on its place again.
-TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftPutsTheToneAfterBackOnItsPlace) {
+// silence). That tone then loses its head and is heard from where it stands: it ends on its
+// place, its request returns there, and the tone after is on its place too. Nothing is early.
+TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftCutsTheHeadOfTheToneAndShiftsNothing) {
   Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
                 {.latency = milliseconds(40), .confirm_after = milliseconds(3), .prefill_buffers = 4,
                  .unheard_latency = milliseconds(40)});
@@ -235,15 +246,25 @@ TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftPutsTheToneAfterBackOnIt
   steps.insert(steps.end(), {{800, 1}, {kSilence, 2}, {600, 1}, {kSilence, 1}});
   const Played played = Play(device.feed, steps);
   const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+  const std::vector<Clock::time_point> ends = device.stream.Ends();
   ASSERT_EQ(onsets.size(), 3u);
+  ASSERT_EQ(ends.size(), 3u);
   EXPECT_EQ(device.stream.starts(), 2) << "the stream kept running through the silences";
   const std::vector<Clock::time_point> places = played.PlacesAfter(onsets[0]);
-  for (std::size_t i = 0; i < onsets.size(); ++i) {
-    EXPECT_GE(Milliseconds(onsets[i] - places[i]), kOnsetEarliest.count()) << "tone " << i << " early";
-    EXPECT_GE(Milliseconds(played.returns_of_sounding[i] - onsets[i]), kOnsetEarliest.count())
-        << "tone " << i << " returned before it was heard";
-  }
-  EXPECT_LE(Milliseconds(onsets[2] - places[2]), kOnsetLatest.count()) << "the tone after stayed late";
+  // The first tone is heard whole: how long after its place plus its length the fall is heard
+  // is the same for every tone that ends on its place.
+  const Clock::duration fall = ends[0] - (places[0] + Ticks(1));
+  const duration<double, std::milli> cut = onsets[1] - places[1];
+  EXPECT_GT(cut.count(), kOnsetLatest.count()) << "the stream was not late after all: the case is not shown";
+  EXPECT_LT(cut, Ticks(1)) << "the tone was lost whole";
+  const duration<double, std::milli> end_late = ends[1] - (places[1] + Ticks(1) + fall);
+  EXPECT_GE(end_late.count(), kOnsetEarliest.count()) << "the cut tone ended early";
+  EXPECT_LE(end_late.count(), kOnsetLatest.count()) << "the cut tone was shifted later";
+  const duration<double, std::milli> returned = played.returns_of_sounding[1] - places[1];
+  EXPECT_GE(returned.count(), kOnsetEarliest.count()) << "the cut tone returned before its place";
+  EXPECT_LE(returned.count(), kReturnLatest.count()) << "the cut tone returned after its place";
+  EXPECT_GE(Milliseconds(onsets[2] - places[2]), kOnsetEarliest.count()) << "the tone after came early";
+  EXPECT_LE(Milliseconds(onsets[2] - places[2]), kOnsetLatest.count()) << "the tone after was late";
 }
 
 // A stream started with nothing to play (as the output opens, so that the device is ready) fills

@@ -140,7 +140,6 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
   run_placed_ = !synth_.IsIdle();
   synth_.Skip(target - frame);
   lead_in_frames_ = run_placed_ ? std::max<std::int64_t>(0, frame - target) : 0;
-  owed_frames_ = 0;
   ++run_id_;
   run_frames_ = 0;
   run_began_ = Clock::now();
@@ -164,32 +163,26 @@ ToneFeed::Clock::time_point ToneFeed::RunAccount(Clock::time_point heard_at) {
     if (Clock::now() - run_began_ < kAccountSettles) return run_origin_ + handed_over;
     Settle(heard_at - handed_over);
   }
-  TakeBackOwedFrames();
   return heard_at;
 }
 
 // The run's first frame is heard at `origin`, by a buffer of the device's own. Requests that
 // began before are heard that much later than their first account (their returns wait for it),
-// and so is the timeline the run joined, if it had anything under way: those frames are owed.
+// and so is the timeline the run joined, if it had anything under way: those frames are taken
+// back at once, out of the lead-in first, then out of whatever lies ahead. Silence ahead gives
+// way; a tone that ran short of it loses its head instead and is heard from where it stands, so
+// that it and everything after it end on their places and nothing is shifted later.
 void ToneFeed::Settle(Clock::time_point origin) {
   run_settled_ = true;
   const Clock::duration later = std::max(Clock::duration::zero(), origin - run_origin_);
   settle_shift_ns_.store(std::chrono::duration_cast<nanoseconds>(later).count(), std::memory_order_relaxed);
   settled_run_.store(run_id_, std::memory_order_release);
   sem_post(&wake_);
-  if (run_placed_) owed_frames_ = FramesIn(later, sample_rate_);
-}
-
-// Owed frames come out of the lead-in first, then out of silence only, as soon as there is some
-// ahead: a tone already begun is heard whole, and what follows it lies on its place again.
-void ToneFeed::TakeBackOwedFrames() {
-  if (owed_frames_ <= 0) return;
-  const std::int64_t from_lead_in = std::min(owed_frames_, lead_in_frames_);
+  if (!run_placed_) return;
+  const std::int64_t owed = FramesIn(later, sample_rate_);
+  const std::int64_t from_lead_in = std::min(owed, lead_in_frames_);
   lead_in_frames_ -= from_lead_in;
-  owed_frames_ -= from_lead_in;
-  const std::int64_t skipped = std::min(owed_frames_, synth_.SilentFramesAhead());
-  synth_.Skip(skipped);
-  owed_frames_ -= skipped;
+  synth_.Skip(owed - from_lead_in);
 }
 
 bool ToneFeed::PauseIfLongQuiet(int frames) {

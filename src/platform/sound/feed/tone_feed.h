@@ -103,7 +103,6 @@ class ToneFeed {
   void JoinTimeline(Clock::time_point heard_at);
   Clock::time_point RunAccount(Clock::time_point heard_at);
   void Settle(Clock::time_point origin);
-  void TakeBackOwedFrames();
   bool PauseIfLongQuiet(int frames);
   // The program's thread's.
   Clock::time_point KeepTime();
@@ -141,9 +140,8 @@ class ToneFeed {
   Clock::time_point run_origin_;  // when the run's first frame is heard, by its first buffer
   bool run_settled_ = true;
   // The run joined a timeline with something under way on it (a silence before a tone, say):
-  // frames that are heard late against it are taken back where silence allows.
+  // frames that are heard late against it are taken back when it settles.
   bool run_placed_ = false;
-  std::int64_t owed_frames_ = 0;  // heard behind that timeline, still to be taken back
   std::uint64_t published_id_ = 0;
   std::int64_t quiet_frames_ = 0;
   // A tone that Sounds and starts a run is kept for the renderer until then: a stream that runs
