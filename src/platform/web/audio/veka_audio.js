@@ -14,12 +14,11 @@
 // computed with the same exact unit arithmetic, and the program is told once, in plain words.
 
 import { sleepFor } from './veka_clock.js';
+import { StartFailure, makeToneNode, noSoundNotice, openContext, withinStartTime } from './veka_audio_start.js';
 import { OutputClock } from './veka_output_clock.js';
 import { SilentTones } from './veka_silent_tones.js';
 import { kSilence } from './veka_rules.js';
 
-// How long the context and its worklet may take to start before VEKA goes on without sound.
-const START_TIMEOUT_MS = 2000;
 // A waiting tone that hears nothing from a running audio thread for this long counts as lost
 // sound: the thread stopped though the context says it runs.
 const LOST_AFTER_MS = 1000;
@@ -45,33 +44,6 @@ const kReports = new Set(['started', 'alive', 'rendered', 'quiet']);
 const kQuantumFrames = 128;
 
 const LOST_NOTICE = 'The sound stopped working, so VEKA went on without sound (with the same timing).';
-
-function noSoundNotice(why) {
-  return `There is no sound: ${why}. VEKA runs silently, with the same timing.`;
-}
-
-class StartFailure extends Error {}
-
-function within(promise, ms, why) {
-  let timer;
-  const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new StartFailure(why)), ms);
-  });
-  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
-}
-
-async function compileSynth() {
-  const url = new URL('veka_synth.wasm', import.meta.url);
-  let response;
-  try {
-    response = await fetch(url);
-  } catch {
-    throw new StartFailure('the sound module could not be loaded');
-  }
-  if (!response.ok) throw new StartFailure(`the sound module could not be loaded (${response.status})`);
-  // A static host that does not know the wasm type cannot be streamed from.
-  return WebAssembly.compile(await response.arrayBuffer());
-}
 
 export class VekaAudio {
   // Use open(); this is the silent generator until start() succeeds.
@@ -113,35 +85,15 @@ export class VekaAudio {
   }
 
   async start(sampleRate) {
-    if (typeof AudioContext !== 'function' || typeof AudioWorkletNode !== 'function') {
-      throw new StartFailure('this browser has no audio worklets');
-    }
-    // Made before anything is awaited, while the gesture still counts.
-    let context;
-    try {
-      context = new AudioContext({ sampleRate, latencyHint: 'interactive' });
-    } catch {
-      context = new AudioContext({ latencyHint: 'interactive' }); // the synthesis takes any rate
-    }
-    this.context = context;
-    const resumed = context.resume();
-    const module = await compileSynth();
-    await context.audioWorklet.addModule(new URL('veka_tone_worklet.js', import.meta.url));
-    await within(resumed, START_TIMEOUT_MS, 'the browser did not let the sound start');
-    if (context.state !== 'running') throw new StartFailure('the browser did not let the sound start');
-
-    const node = new AudioWorkletNode(context, 'veka-tone', {
-      numberOfInputs: 0,
-      numberOfOutputs: 1,
-      outputChannelCount: [Math.max(1, context.destination.channelCount)],
-      processorOptions: { module },
-    });
+    const { context, resumed } = openContext(sampleRate);
+    this.context = context; // closed by goSilent, should the start fail from here on
+    const node = await makeToneNode(context, resumed);
     this.node = node;
     const ready = this.expect('ready');
     node.port.onmessage = (event) => this.hear(event.data);
     node.onprocessorerror = () => this.fail('the sound module stopped with an error');
     node.connect(context.destination);
-    const { frame, contextFrame } = await within(ready, START_TIMEOUT_MS, "the browser's audio thread did not start");
+    const { frame, contextFrame } = await withinStartTime(ready, "the browser's audio thread did not start");
     this.rate = context.sampleRate;
     this.clock = new OutputClock(context, contextFrame - frame);
     this.silent = null;
