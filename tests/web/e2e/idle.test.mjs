@@ -24,14 +24,16 @@ function countWakes() {
     };
   };
   ['setTimeout', 'setInterval', 'requestAnimationFrame', 'requestIdleCallback'].forEach(wrap);
-  // Messages from workers and worklets.
-  const port = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage');
-  Object.defineProperty(MessagePort.prototype, 'onmessage', {
-    set(handler) {
-      port.set.call(this, handler && ((event) => { woken('message'); return handler(event); }));
-    },
-    get() { return port.get.call(this); },
-  });
+  // Messages from workers (the page's steady timers are a worker's) and worklets.
+  for (const [kind, prototype] of [['worker message', Worker.prototype], ['message', MessagePort.prototype]]) {
+    const handler = Object.getOwnPropertyDescriptor(prototype, 'onmessage');
+    Object.defineProperty(prototype, 'onmessage', {
+      set(callback) {
+        handler.set.call(this, callback && ((event) => { woken(kind); return callback(event); }));
+      },
+      get() { return handler.get.call(this); },
+    });
+  }
 }
 
 const kClockPage = `<!DOCTYPE html><title>clock</title><p id="clock"></p><script>(${countWakes})();
@@ -89,6 +91,8 @@ test('the main menu wakes and costs no more than a 1 Hz clock page', async () =>
            `${menu.busy.toFixed(3)} ${plain.busy.toFixed(3)}`);
   }
   assert.ok(plain.total >= kSeconds - 1, 'the clock page ticks');
+  // The menu's clock changes every second too: fewer wakes would mean some go uncounted.
+  assert.ok(menu.total >= kSeconds - 1, `the menu woke ${menu.total} times: its clock's wakes are not all counted`);
   assert.ok(menu.total <= plain.total + 1, `the menu woke ${menu.total} times, the clock ${plain.total}`);
   assert.ok(menu.busy <= Math.max(2 * plain.busy, plain.busy + 0.2), `main menu ${menu.busy} %, clock ${plain.busy} %`);
 });
