@@ -292,13 +292,17 @@ to_file_name_screen() {
 # sink may play that stream's first sound up to 49 ms later than its first buffers say (seen once
 # in a loaded run: an edge 1178 samples, 24.5 ms, off the grid).
 SEPARATED_BLOCK_MS=1
-pasted_name_opens() {
-  to_file_name_screen && e2e_paste "$SEPARATED_FILE" &&
-    wait_text "? $SEPARATED_FILE" --row 14 --column 10 &&
+# From the file name prompt: pastes the name and records the file's sending from Enter to its end.
+record_separated_sending() {
+  e2e_paste "$SEPARATED_FILE" && wait_text "? $SEPARATED_FILE" --row 14 --column 10 &&
     e2e_record_start "$E2E_WORK/separated.wav" "$SEPARATED_BLOCK_MS" &&
     keys_then Enter wait_text "Prepare To Copy The Previously Entered Text" --row 10 --column 20 &&
     wait_text "Finished Sending This Page Of The Text" --row 22 --column 1 --timeout 20 &&
-    sleep 3 && e2e_record_stop &&
+    sleep 3 && e2e_record_stop
+}
+
+pasted_name_opens() {
+  to_file_name_screen && record_separated_sending &&
     wait_text "T        T" --row 5 --column 1 && wait_text "I" --row 7 --column 1
 }
 
@@ -311,9 +315,7 @@ separated_on_the_grid() {
   echo "-- once more, the machine's load starved the sound stream:"
   keys_then F2 wait_text "Advanced Training Menu" --row 5 --column 21 &&
     keys_then 4 wait_text "Enter The Name Of The Ascii File To Send" --row 10 --column 10 &&
-    e2e_paste "$SEPARATED_FILE" && e2e_record_start "$E2E_WORK/separated.wav" "$SEPARATED_BLOCK_MS" &&
-    keys_then Enter wait_text "Finished Sending This Page Of The Text" --row 22 --column 1 --timeout 20 &&
-    sleep 3 && e2e_record_stop &&
+    record_separated_sending &&
     e2e_check sound-keyer "$E2E_WORK/separated.wav" --text "$SEPARATED_SYMBOLS" --then-sweep
 }
 

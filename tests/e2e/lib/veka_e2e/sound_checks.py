@@ -76,7 +76,8 @@ def symbols_of_text(text):
 
 
 def cmd_sound_keyer(args, _tmux):
-    rate, heard = heard_tones(args.wav)
+    rate, x = sound.read_wav(args.wav)
+    heard = sound.find_tones(x, rate)
     if args.text is not None:
         symbols = symbols_of_text(args.text)
     else:
@@ -86,11 +87,11 @@ def cmd_sound_keyer(args, _tmux):
     if args.then_sweep and want:
         # The last symbol's gap (space, pause and a tick), then the sweep's own pause of 5 + 1.
         sweep = expected.finish_sweep_tones(want[-1].end + 1 + 3 + 1 + 5 + 1)
-        heard, after = heard[:len(want)], heard[len(want):]
+        heard = heard[:len(want)]
     report = sound.compare_to_grid(heard, want, rate)
     report_grid("the keyer's elements", report, rate, args.max_error, args.wav)
     if sweep:
-        check_sweep_start(heard, want, after, sweep[0], rate)
+        check_sweep_start(x, want, sweep[0], rate)
     if args.decode:
         names = [name for name, _ in symbols]
         text = morse.decode(args.wav, dit_ms=1000 * SECONDS_PER_TICK, gap_ms=2000 * SECONDS_PER_TICK)
@@ -100,18 +101,22 @@ def cmd_sound_keyer(args, _tmux):
         say(f"an outside decoder heard: {text}")
 
 
-# The sweep's first tone is 40 Hz: two cycles with harmonics, whose start the analysis finds only
-# to a few samples. That is enough to tell a gap that a key poll stretched (by milliseconds) from
-# one on the grid.
+# The sweep's first tone is 40 Hz: two cycles with harmonics, on which the edge finder's half-level
+# point moves with the phase the voice has come to (seen 65 samples apart in two sendings of the
+# same text). Its first sample off the null sink's exact silence does not, so the sweep and the
+# elements before it are all placed by their onsets. A key poll that stretched a gap would show
+# as milliseconds.
 SWEEP_START_TOLERANCE_MS = 1.0
 
 
-def check_sweep_start(heard, want, after, first, rate):
-    if not after:
-        fail("expected the finishing sweep after the text; nothing more was heard")
+def check_sweep_start(x, want, first, rate):
+    found = [at for at, _ in sound.onsets(x, rate)]
+    if len(found) <= len(want):
+        fail(f"expected the {len(want)} elements and then the finishing sweep, each after silence; "
+             f"{len(found)} sounds were heard")
     spt = rate / expected.TICKS_PER_SECOND
-    origin = sum(h.start - w.start * spt for h, w in zip(heard, want)) / len(want)
-    error_ms = (after[0].start - (first.start * spt + origin)) / rate * 1000
+    origin = sum(at - w.start * spt for at, w in zip(found, want)) / len(want)
+    error_ms = (found[len(want)] - (first.start * spt + origin)) / rate * 1000
     if abs(error_ms) > SWEEP_START_TOLERANCE_MS:
         fail(f"expected the sweep to start {first.start - want[-1].end:g} ticks after the last tone; "
              f"it started {error_ms:+.2f} ms off that")
