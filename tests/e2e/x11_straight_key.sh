@@ -29,9 +29,13 @@ to_straight_key() {
 
 # Left Alt held for a second on the X keyboard, with the screen's one-tick readings: one tone of
 # 18 or 19 ticks (a second is 18.2 ticks; where the press and release fall in their ticks decides).
+# Recorded in 1 ms blocks, as the receiver's turns are (keyer_run.sh says why): with the default
+# blocks a stream may be heard some 49 ms later than its first buffers said, and the program, which
+# learns it only from a later buffer, then takes it out of the tone's head to keep the tone's end
+# on its tick (seen once: 18.48 ticks).
 alt_held_for_a_second() {
   local wav=$E2E_WORK/x11-$1.wav
-  e2e_record_start "$wav" && x11_key keydown Alt_L && sleep 1 && x11_key keyup Alt_L &&
+  e2e_record_start "$wav" 1 && x11_key keydown Alt_L && sleep 1 && x11_key keyup Alt_L &&
     sleep 0.5 && e2e_record_stop || return 1
   PYTHONPATH=$E2E_LIB "$E2E_PYTHON" - "$wav" <<'PYTHON'
 import sys
