@@ -1,7 +1,6 @@
 #include "platform/sound/tone_synth.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/sound/tone_timing.h"
 
@@ -18,13 +17,6 @@ bool ToneSynth::StaysSilent() const {
     return tone && Sounds(tone->frequency, sample_rate_);
   };
   return voice_.StaysSilent() && !sounds(current_) && !sounds(waiting_);
-}
-
-std::int64_t ToneSynth::SilentFramesAhead() const {
-  if (!voice_.StaysSilent()) return 0;
-  if (!current_) return std::numeric_limits<std::int64_t>::max();
-  if (Sounds(current_->frequency, sample_rate_)) return 0;
-  return CurrentEndFrame() - frame_;
 }
 
 void ToneSynth::Queue(const ToneRequest& request) {

@@ -63,10 +63,6 @@ class ToneSynth {
   // The output is silence and stays so until a tone that Sounds is queued: the voice has faded
   // out and neither the running tone nor the waiting one sounds.
   bool StaysSilent() const;
-  // How many frames from the next one on are sure to be silence, whatever is queued after the
-  // running tone: none while the voice is heard or the running tone sounds, the rest of a running
-  // silence, and any number when nothing runs.
-  std::int64_t SilentFramesAhead() const;
   // Silence tones begun since the last tone that sounds.
   std::int64_t silences_in_a_row() const { return silences_in_a_row_; }
   std::int64_t frames_rendered() const { return frame_; }

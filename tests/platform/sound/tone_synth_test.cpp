@@ -110,24 +110,6 @@ TEST(ToneSynthTimeline, ARequestWhileNothingSoundsStartsOnTheNextFrame) {
   EXPECT_TRUE(synth.HasWaiting());
 }
 
-// What a stream heard later than it joined may skip to get back on its timeline: only frames that
-// are silence whatever is queued after them.
-TEST(ToneSynthTimeline, SilentFramesAheadAreOnlyThoseSureToBeSilence) {
-  ToneSynth synth(kRate);
-  EXPECT_EQ(synth.SilentFramesAhead(), std::numeric_limits<std::int64_t>::max()) << "nothing runs";
-  synth.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(1)});
-  EXPECT_EQ(synth.SilentFramesAhead(), 0) << "a tone sounds";
-  synth.Queue({.id = 2, .frequency = kSilence, .units = UnitsOfTicks(2)});
-  std::vector<float> out(static_cast<std::size_t>(IdealFrame(1, kRate)) + 100);
-  synth.Render(out.data(), static_cast<int>(out.size()), 1);
-  ASSERT_EQ(synth.started_id(), 2u);
-  EXPECT_EQ(synth.SilentFramesAhead(), 0) << "the tone before still falls";
-  synth.Render(out.data(), synth.ramp_frames(), 1);
-  synth.Queue({.id = 3, .frequency = 800, .units = UnitsOfTicks(1)});
-  EXPECT_EQ(synth.SilentFramesAhead(), synth.CurrentEndFrame() - synth.frames_rendered())
-      << "the rest of a silence, and no more when a tone waits behind it";
-}
-
 TEST(ToneSynthTimeline, LengthsRoundToTheNearestThirtySecondAndAPositiveOneLastsAtLeastThat) {
   EXPECT_EQ(UnitsOfTicks(1), 32);
   EXPECT_EQ(UnitsOfTicks(1.0 / 32 + 0.001), 1);
