@@ -1,9 +1,12 @@
 #include "advanced/straight_key.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "core/frame.h"
+#include "core/tone_rules.h"
 
 namespace veka {
 
@@ -11,6 +14,9 @@ namespace {
 
 constexpr double kKeyPitch = 1000;
 constexpr double kSampleTicks = 1;
+// A screen left with the key up waits at most so long before it asks for sound again: the sound
+// device is kept awake only while the program asks for tones.
+constexpr double kLongestUnsoundedWait = 20 * kTicksPerSecond;
 constexpr int kNoticeRow = 24;
 // Writing the last column of row 24 would scroll the screen.
 constexpr std::size_t kNoticeWidth = 79;
@@ -40,6 +46,19 @@ void DrawScreen(App& app, const std::string& why_not) {
   if (!why_not.empty()) s.PrintAt(kNoticeRow, 1, why_not.substr(0, kNoticeWidth));
 }
 
+// Called as the tick of silence just asked for is heard. Where the machine can wait for the shift
+// state, the screen does that rather than look every tick, and then puts in the silence of the
+// looks it left out: the first look at or after the change would have decided the tick after it,
+// so the sound still follows the key in whole ticks, one to two ticks late.
+void WaitWhileTheKeyIsUp(Services& s, std::uint16_t rest_state) {
+  const double waited = s.WaitForShiftChange(rest_state, kLongestUnsoundedWait);
+  if (!(waited > 0)) return;
+  const double looks_left_out = std::max(1.0, std::ceil(waited));
+  // The cut lands where the wait ended on the program's timeline, and the silence starts there.
+  s.CutSound();
+  s.Silence(looks_left_out + kSampleTicks - waited);
+}
+
 }  // namespace
 
 void StraightKey(App& app) {
@@ -47,12 +66,14 @@ void StraightKey(App& app) {
   const ShiftWatch watch(s);
   const std::uint16_t rest_state = s.ShiftState();
   DrawScreen(app, watch.why_not());
-  // Each request waits for the tick before it to end, so one pass of the loop is one tick.
+  // Each request waits for the tick before it to end, so one pass of the loop is one tick (or the
+  // ticks the key was waited for).
   while (!s.ReadKey().IsF1()) {
     if (s.ShiftState() != rest_state) {
       s.Tone(kKeyPitch, kSampleTicks);
     } else {
       s.Silence(kSampleTicks);
+      WaitWhileTheKeyIsUp(s, rest_state);
     }
   }
 }

@@ -12,7 +12,8 @@
 // file) therefore costs no sound time.
 // Calls that block: Tone, until the tone before it has ended (the queue rule below); Delay, for
 // the time given; WaitForInput, until a key is waiting or the time is up, the one idle wait;
-// BeginShiftWatch, which may ask the terminal and wait a moment for its answer.
+// BeginShiftWatch, which may ask the terminal and wait a moment for its answer;
+// WaitForShiftChange, until the shift state changes, a key is waiting or the time is up.
 // Every call may instead end the run at once by throwing Interrupted, when the user or the
 // system asks the program to end (a signal); a blocking call notices that within a few
 // milliseconds. main() catches it, gives the terminal back and ends.
@@ -126,6 +127,11 @@ class Machine {
   // Fails, in plain words, when there is no source that can tell.
   virtual Result<Done> BeginShiftWatch() = 0;
   virtual std::uint16_t ShiftState() = 0;
+  // Returns once ShiftState differs from `from`, a key is waiting or `at_most_ticks` have passed,
+  // with the ticks it waited; the tones already requested play on meanwhile. A machine whose
+  // shift state can only be looked at, not waited for, returns 0 at once: the caller then looks
+  // as often as it must.
+  virtual double WaitForShiftChange(std::uint16_t /*from*/, double /*at_most_ticks*/) { return 0; }
   virtual void EndShiftWatch() = 0;
 
   // A value mixed into every reseed of the random draws: drawn once per run from the system's

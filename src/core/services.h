@@ -57,6 +57,10 @@ class Services {
   std::optional<std::string> ReadLine();
   Result<Done> BeginShiftWatch() { return machine_.BeginShiftWatch(); }
   std::uint16_t ShiftState() { return machine_.ShiftState(); }
+  double WaitForShiftChange(std::uint16_t from, double at_most_ticks) {
+    PresentIfChanged();
+    return machine_.WaitForShiftChange(from, at_most_ticks);
+  }
   void EndShiftWatch() { machine_.EndShiftWatch(); }
 
   // Sound and time.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/machine.h"
@@ -34,17 +36,17 @@ std::vector<KeyDown> ToneRuns(const std::vector<LoggedTone>& tones) {
   return runs;
 }
 
+// Every tone that sounds is 1000 Hz for one tick and starts a whole number of ticks after the
+// screen's first: the key is sampled on one grid of ticks, across the waits for it too.
 void ExpectWholeTicksAt1000Hz(const TestRig& rig) {
   const auto& tones = rig.vm.tones();
-  for (std::size_t i = 0; i < tones.size(); ++i) {
-    const LoggedTone& t = tones[i];
+  ASSERT_FALSE(tones.empty());
+  const double grid = tones.front().start;
+  for (const LoggedTone& t : tones) {
+    if (t.IsSilence()) continue;
+    EXPECT_EQ(t.frequency, 1000);
     EXPECT_DOUBLE_EQ(t.duration, 1);
-    if (i > 0) {
-      EXPECT_DOUBLE_EQ(t.start, tones[i - 1].start + 1) << "one tick after another";
-    }
-    if (!t.IsSilence()) {
-      EXPECT_EQ(t.frequency, 1000);
-    }
+    EXPECT_NEAR(t.start - grid, std::round(t.start - grid), 1e-9) << "off the tick grid at " << t.start;
   }
 }
 
@@ -111,6 +113,37 @@ TEST(StraightKey, ALockSwitchedOnSoundsUntilItIsSwitchedBackAndTheStartStateIsTh
     ASSERT_EQ(runs.size(), 1u) << c.name;
     ExpectFollows(runs[0], {10.5, 20.5});
   }
+}
+
+// On a machine that can wait for the shift state, the screen waits while the key is up instead of
+// looking every tick; what it then sounds is, tone for tone, what looking every tick sounds.
+TEST(StraightKey, WaitingForTheKeySoundsWhatLookingEveryTickSoundsAndLooksFarLessOften) {
+  struct Change {
+    double at;
+    std::uint16_t state;
+  };
+  const std::vector<Change> changes = {{10.5, kAltBit}, {30.25, 0}, {31.9, kAltBit}, {32.1, 0},
+                                       {100.0, kCtrlBit}, {101.0, 0}, {500.75, kAltBit}, {503.0, 0}};
+  const auto run = [&](bool looks_only) {
+    auto rig = std::make_unique<TestRig>();
+    if (looks_only) rig->vm.LookAtShiftStateOnly();
+    for (const Change& c : changes) rig->vm.SetShiftStateAt(c.at, c.state);
+    rig->vm.PressFAt(520, 1);
+    rig->Run(StraightKey);
+    return rig;
+  };
+  const auto looking = run(true);
+  const auto waiting = run(false);
+  const std::vector<LoggedTone> looked = looking->vm.SoundingTones();
+  const std::vector<LoggedTone> waited = waiting->vm.SoundingTones();
+  ASSERT_EQ(waited.size(), looked.size());
+  for (std::size_t i = 0; i < looked.size(); ++i) {
+    EXPECT_NEAR(waited[i].start, looked[i].start, 1e-9) << "tone " << i;
+    EXPECT_DOUBLE_EQ(waited[i].duration, looked[i].duration) << "tone " << i;
+  }
+  ExpectWholeTicksAt1000Hz(*waiting);
+  EXPECT_GE(looking->vm.shift_reads(), 520) << "looking every tick";
+  EXPECT_LE(waiting->vm.shift_reads(), 200) << "the key up for minutes in all was looked at every tick";
 }
 
 TEST(StraightKey, LetterKeysNeitherSoundNorShowAndF1EndsAtTheNextTick) {

@@ -236,6 +236,27 @@ inline void ExpectInsertSwitchesItsBit(const ContractSubject& s) {
   ReadEveryKey(s);
 }
 
+// A wait for the shift state to change ends with a key or with its time, and says how long it
+// took; a machine that can only look at the state returns 0 at once instead.
+inline void ExpectAShiftWaitEndsWithAKeyOrItsTime(const ContractSubject& s) {
+  const std::uint16_t state = s.machine.ShiftState();
+  double before = s.now_ticks();
+  const double waited = s.machine.WaitForShiftChange(state, 3);
+  const double took = s.now_ticks() - before;
+  if (waited == 0) {
+    EXPECT_NEAR(took, 0, s.tolerance_ticks) << "a machine that cannot wait returns at once";
+    return;
+  }
+  EXPECT_NEAR(waited, 3, s.tolerance_ticks) << "nothing changed, so the whole time";
+  EXPECT_NEAR(took, waited, s.tolerance_ticks) << "it says how long it waited";
+  s.send_keys("w", false, 1);
+  before = s.now_ticks();
+  const double until_key = s.machine.WaitForShiftChange(state, 30);
+  EXPECT_NEAR(until_key, 1, s.tolerance_ticks + 1) << "a key ends it early";
+  EXPECT_NEAR(s.now_ticks() - before, until_key, s.tolerance_ticks) << "it says how long it waited";
+  EXPECT_EQ(ReadEveryKey(s), "w");
+}
+
 inline void ExpectTheMachineContract(const ContractSubject& s) {
   CheckRule(s, "empty polls never wait", [&] { ExpectEmptyPollsNeverWait(s); });
   CheckRule(s, "a tone waits for the one before", [&] { ExpectAToneWaitsForTheOneBefore(s); });
@@ -249,6 +270,7 @@ inline void ExpectTheMachineContract(const ContractSubject& s) {
       {"keys come in their order", ExpectKeysInTheirOrder},
       {"the keyboard buffer's rules", ExpectTheKeyboardBufferRules},
       {"Insert switches its bit", ExpectInsertSwitchesItsBit},
+      {"a wait for the shift state ends with a key or its time", ExpectAShiftWaitEndsWithAKeyOrItsTime},
   };
   for (const auto& [rule, check] : keyboard_rules) {
     if (s.send_keys) {

@@ -182,12 +182,32 @@ Result<Done> VirtualMachine::BeginShiftWatch() {
 }
 
 std::uint16_t VirtualMachine::ShiftState() {
+  ++shift_reads_;
   std::uint16_t state = 0;
   TypeDueKeys(KeyArrival::kTyped);
   for (const ScriptedShift& s : shift_script_) {
     if (s.due <= now_) state = s.state;
   }
   return static_cast<std::uint16_t>(state | keyboard_.InsertBit());
+}
+
+double VirtualMachine::NextShiftDue() const {
+  double next = kNoTimeLimit;
+  for (const ScriptedShift& s : shift_script_) {
+    if (s.due > now_) next = std::min(next, s.due);
+  }
+  return next;
+}
+
+double VirtualMachine::WaitForShiftChange(std::uint16_t from, double at_most_ticks) {
+  if (shift_looks_only_) return 0;
+  const double start = now_;
+  const double give_up = start + std::max(0.0, at_most_ticks);
+  for (;;) {
+    TypeDueKeys(KeyArrival::kTogether);
+    if (!keyboard_.empty() || ShiftState() != from || now_ >= give_up) return now_ - start;
+    WaitForInput(std::min(NextShiftDue(), give_up) - now_);
+  }
 }
 
 }  // namespace veka::testing

@@ -71,6 +71,9 @@ class VirtualMachine : public Machine {
   void AddUnreadableFile(const std::string& name, std::string why) { unreadable_[name] = std::move(why); }
   void SetShiftStateAt(double tick, std::uint16_t state) { shift_script_.push_back({tick, state}); }
   void SetShiftUnavailable(std::string why) { shift_unavailable_ = std::move(why); }
+  // The shift state can then only be looked at, as on a machine that cannot wait for it.
+  void LookAtShiftStateOnly() { shift_looks_only_ = true; }
+  int shift_reads() const { return shift_reads_; }
   // Keep a copy of the presented screen with every tone started.
   void SnapshotScreensAtTones(bool on) { snapshot_at_tones_ = on; }
   // From this virtual time on, a key poll or a wait with the script used up ends the run as if
@@ -110,6 +113,7 @@ class VirtualMachine : public Machine {
   Result<std::unique_ptr<ByteSource>> OpenForReading(const std::string& name) override;
   Result<Done> BeginShiftWatch() override;
   std::uint16_t ShiftState() override;
+  double WaitForShiftChange(std::uint16_t from, double at_most_ticks) override;
   void EndShiftWatch() override { shift_watch_active_ = false; }
   // Fixed (0 unless a test sets it), so that every test draws the same numbers.
   std::uint64_t RunSalt() override { return run_salt_; }
@@ -125,6 +129,8 @@ class VirtualMachine : public Machine {
     double due;
     std::uint16_t state;
   };
+  // When the next scripted shift state after now is due; kNoTimeLimit when none is.
+  double NextShiftDue() const;
   // Into the keyboard buffer, with how they came: keys due while the program waits for them
   // came together, a paste as a paste, others typed while it was busy.
   void TypeDueKeys(KeyArrival arrival);
@@ -159,6 +165,8 @@ class VirtualMachine : public Machine {
   std::vector<ScriptedShift> shift_script_;
   std::optional<std::string> shift_unavailable_;
   bool shift_watch_active_ = false;
+  bool shift_looks_only_ = false;
+  int shift_reads_ = 0;
 };
 
 }  // namespace veka::testing

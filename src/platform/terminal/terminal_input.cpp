@@ -66,8 +66,9 @@ bool TerminalInput::TakeResize(Time now) {
   return true;
 }
 
-void TerminalInput::Wait(Time now, Time until) {
-  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+void TerminalInput::Wait(Time now, Time until, int also) {
+  std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {also, POLLIN, 0}}};
+  pollfd& terminal = watched[0];
   timespec timeout{};
   const timespec* limit = nullptr;
   if (until != Time::max()) {
@@ -77,7 +78,7 @@ void TerminalInput::Wait(Time now, Time until) {
     timeout.tv_nsec = static_cast<long>((left - seconds).count());
     limit = &timeout;
   }
-  const int ready = ::ppoll(&terminal, 1, limit, nullptr);
+  const int ready = ::ppoll(watched.data(), also >= 0 ? 2 : 1, limit, nullptr);
   if (ready < 0) size_looked_at_ = Time{};
   if (ready <= 0) return;
   if (TerminalHasGone(terminal.revents)) RequestTermination(SIGHUP);

@@ -31,7 +31,8 @@ class TerminalInput {
   // Sleeps until the terminal has something to read or `until` has come (never, for the time
   // point's max); a signal ends it early. A terminal that has gone away (its window closed)
   // counts as a hang-up signal. After a signal (a resize is one) the size is looked at next time.
-  void Wait(Time now, Time until);
+  // With `also` (a descriptor, or -1 for none) turning readable, it ends as well.
+  void Wait(Time now, Time until, int also = -1);
 
  private:
   Time size_looked_at_{};

@@ -82,6 +82,7 @@ class CursesMachine final : public TerminalMachine {
   Result<std::unique_ptr<ByteSource>> OpenForReading(const std::string& name) override;
   Result<Done> BeginShiftWatch() override;
   std::uint16_t ShiftState() override;
+  double WaitForShiftChange(std::uint16_t from, double at_most_ticks) override;
   void EndShiftWatch() override;
   std::uint64_t RunSalt() override { return salt_; }
   std::string FarewellNotes() const override;
@@ -234,15 +235,18 @@ KeyToken CursesMachine::PollKey() {
   return keyboard_.Pop();
 }
 
+// When a wait begun at `start` for at most so many ticks gives up.
+Clock::time_point GiveUpAfter(Clock::time_point start, double at_most_ticks) {
+  if (WaitsOnlyForAKey(at_most_ticks)) return Clock::time_point::max();
+  return start + std::chrono::duration_cast<Clock::duration>(
+                     std::chrono::duration<double>(std::max(0.0, at_most_ticks) / kTicksPerSecond));
+}
+
 void CursesMachine::WaitForInput(double at_most_ticks) {
   ServiceSignals();
   Pump(true);
   const Clock::time_point start = Clock::now();
-  const Clock::time_point give_up =
-      WaitsOnlyForAKey(at_most_ticks)
-          ? Clock::time_point::max()
-          : start + std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(std::max(0.0, at_most_ticks) / kTicksPerSecond));
+  const Clock::time_point give_up = GiveUpAfter(start, at_most_ticks);
   while (keyboard_.empty()) {
     const Clock::time_point now = Clock::now();
     if (now >= give_up) return;
@@ -351,6 +355,30 @@ std::uint16_t CursesMachine::ShiftState() {
     bits |= decoder_.KittyShiftBits();
   }
   return bits;
+}
+
+// The terminal's own reports (a kitty terminal's modifier keys, the Insert key everywhere) and
+// a source with a descriptor to sleep on can be waited for; the others are asked every time, so
+// the caller looks as often as it must.
+double CursesMachine::WaitForShiftChange(std::uint16_t from, double at_most_ticks) {
+  const int news = shift_source_ == nullptr ? -1 : shift_source_->ChangeDescriptor();
+  if (shift_source_ != nullptr && news < 0) return 0;
+  ServiceSignals();
+  Pump(true);
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point give_up = GiveUpAfter(start, at_most_ticks);
+  for (;;) {
+    const bool changed = ShiftState() != from;
+    const Clock::time_point now = Clock::now();
+    if (changed || !keyboard_.empty() || now >= give_up) {
+      return std::chrono::duration<double>(now - start).count() * kTicksPerSecond;
+    }
+    if (shift_source_ == nullptr || !shift_source_->HasNewsUnread()) {
+      input_.Wait(now, std::min(give_up, NextChore()), news);
+    }
+    ServiceSignals();
+    Pump(true);
+  }
 }
 
 void CursesMachine::EndShiftWatch() {

@@ -93,6 +93,12 @@ class X11EventShift : public ShiftSource {
     return state_.PcBits(keys_);
   }
 
+  int ChangeDescriptor() const override { return ConnectionNumber(connection_->display()); }
+  // libX11 may have read events while it waited for a reply (a look at a new key map).
+  bool HasNewsUnread() const override {
+    return connection_->x().events_queued(connection_->display(), QueuedAlready) > 0;
+  }
+
  private:
   // Most readings find nothing new: a look at the socket is one system call where libX11's own
   // non-blocking read makes two.
