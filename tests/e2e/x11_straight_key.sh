@@ -74,15 +74,40 @@ leave_and_end() {
     keys_then 0 ended_and_restored --status 0
 }
 
+# Without XInput2 the program asks the X server for the keys once a tick. A libXi without its
+# functions, first on the library path, makes it so; the program's map of loaded files then holds
+# no libXi (it lets go of one that lacks the functions, and the event source keeps the real one).
+NO_XINPUT=
+make_libxi_without_xinput() {
+  NO_XINPUT=$E2E_WORK/no-xinput
+  mkdir -p "$NO_XINPUT" && printf 'void veka_test_no_xinput(void) {}\n' |
+    g++ -shared -fPIC -x c - -o "$NO_XINPUT/libXi.so.6"
+}
+
+asked_alt_tone() {
+  to_straight_key && sleep 0.3 && ! grep -q "/libXi\.so" "/proc/$E2E_PROGRAM_PID/maps" &&
+    alt_held_for_a_second asked
+}
+
+leave_the_straight_key_and_end() {
+  keys_then F1 wait_text "Advanced Training Menu" --row 5 --column 21 && leave_and_end
+}
+
 run_x11_straight_key() {
   echo "== the straight key on an X display"
-  x11_start || { skip_rest 3; return; }
-  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 3; return; }
+  x11_start || { skip_rest 5; return; }
+  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 5; return; }
   check "Alt held for 1 s on the X keyboard sounds one tone of 18 or 19 ticks" \
-    straight_key_alt_tone || { skip_rest 2; return; }
+    straight_key_alt_tone || { skip_rest 4; return; }
   check "with left Alt moved to another key in the keyboard map, the same" alt_moved_in_the_map ||
-    { skip_rest 1; return; }
+    { skip_rest 3; return; }
   check "F1, then 0 twice, ends the program and gives the terminal back as it was" leave_and_end
+  DISPLAY=$X11_DISPLAY xmodmap -e "keycode 64 = Alt_L" -e "keycode 133 = Super_L"
+  make_libxi_without_xinput &&
+    e2e_run_program x11-asked "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" LD_LIBRARY_PATH="$NO_XINPUT" ||
+    { skip_rest 2; return; }
+  check "without XInput2, asked once a tick, the same" asked_alt_tone || { skip_rest 1; return; }
+  check "F1, then 0 twice, ends that one too" leave_the_straight_key_and_end
   e2e_tmux_stop
   e2e_end_pid "$X11_PID"
 }

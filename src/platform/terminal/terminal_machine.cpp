@@ -235,6 +235,9 @@ KeyToken CursesMachine::PollKey() {
   return keyboard_.Pop();
 }
 
+constexpr Clock::duration kOneTick =
+    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kTicksPerSecond));
+
 // When a wait begun at `start` for at most so many ticks gives up.
 Clock::time_point GiveUpAfter(Clock::time_point start, double at_most_ticks) {
   if (WaitsOnlyForAKey(at_most_ticks)) return Clock::time_point::max();
@@ -357,24 +360,32 @@ std::uint16_t CursesMachine::ShiftState() {
   return bits;
 }
 
-// The terminal's own reports (a kitty terminal's modifier keys, the Insert key everywhere) and
-// a source with a descriptor to sleep on can be waited for; the others are asked every time, so
-// the caller looks as often as it must.
+// The terminal's own reports (a kitty terminal's modifier keys, the Insert key everywhere) and a
+// source with a descriptor to sleep on are waited for. A source that can only be asked is asked
+// once a tick from the wait's start, as a screen looking every tick would ask it, without a tick
+// of silence's way through the sound each time; a change it shows counts from that look's tick.
 double CursesMachine::WaitForShiftChange(std::uint16_t from, double at_most_ticks) {
   const int news = shift_source_ == nullptr ? -1 : shift_source_->ChangeDescriptor();
-  if (shift_source_ != nullptr && news < 0) return 0;
+  const bool asked = shift_source_ != nullptr && news < 0;
   ServiceSignals();
   Pump(true);
   const Clock::time_point start = Clock::now();
   const Clock::time_point give_up = GiveUpAfter(start, at_most_ticks);
+  const auto ticks_since_start = [start](Clock::time_point when) {
+    return std::chrono::duration<double>(when - start).count() * kTicksPerSecond;
+  };
+  Clock::time_point next_look = start + kOneTick;
+  Clock::time_point seen_at = start;
   for (;;) {
-    const bool changed = ShiftState() != from;
+    if (ShiftState() != from) return ticks_since_start(seen_at);
     const Clock::time_point now = Clock::now();
-    if (changed || !keyboard_.empty() || now >= give_up) {
-      return std::chrono::duration<double>(now - start).count() * kTicksPerSecond;
-    }
-    if (shift_source_ == nullptr || !shift_source_->HasNewsUnread()) {
-      input_.Wait(now, std::min(give_up, NextChore()), news);
+    if (!keyboard_.empty() || now >= give_up) return ticks_since_start(now);
+    const Clock::time_point until = std::min({give_up, NextChore(), asked ? next_look : Clock::time_point::max()});
+    if (shift_source_ == nullptr || !shift_source_->HasNewsUnread()) input_.Wait(now, until, news);
+    seen_at = Clock::now();
+    if (asked && seen_at >= next_look) {
+      seen_at = next_look;
+      next_look += kOneTick;
     }
     ServiceSignals();
     Pump(true);
