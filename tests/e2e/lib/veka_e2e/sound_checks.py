@@ -212,11 +212,12 @@ def cmd_sound_placement(args, _tmux):
 # had stopped in the quiet before it. The chirp begins at 80 Hz; its first sample off zero is
 # found 2 to 4 samples late whatever the phase it begins at (a raised-cosine rise on an 80 Hz wave
 # with the program's odd harmonics, tried at 400 phases), so the distance of two may be 2 samples
-# short; and the device's clock, which keeps the time while the stream runs, drifts from the
-# steady clock that keeps it while the stream is stopped by a few samples over such a turn (-5 to
-# +27 seen in all, the sign is the devices'): 4 samples more.
+# short or long; and the device's clock, which keeps the time while the stream runs, drifts from
+# the steady clock that keeps it while the stream is stopped by a few samples over such a turn
+# (the sign is the devices'): 4 samples more. Both go either way, so the millisecond the design
+# allows late and the nothing it allows early each get them (seen once late: +49.8 samples).
 CHIRP_HZ_TOLERANCE = 15.0
-CHIRP_EARLY_SLACK_SAMPLES = 6.0
+CHIRP_SLACK_SAMPLES = 6.0
 
 
 def cmd_sound_turns(args, _tmux):
@@ -229,13 +230,14 @@ def cmd_sound_turns(args, _tmux):
         fail(f"expected at least {args.least + 1} tones of {args.hz:g} Hz after quiet, heard "
              f"{len(starts)} among " + ", ".join(f"{hz:.0f} Hz at {at:.0f}" for at, hz in found))
     spt = rate / sound.TICKS_PER_SECOND
-    earliest = PLACE_EARLIEST_SAMPLES - CHIRP_EARLY_SLACK_SAMPLES
+    earliest = PLACE_EARLIEST_SAMPLES - CHIRP_SLACK_SAMPLES
+    latest = PLACE_LATEST_MS * rate / 1000 + CHIRP_SLACK_SAMPLES
     problems, offs = [], []
     for n, (a, b) in enumerate(zip(starts, starts[1:]), start=2):
         ticks = round((b - a) / spt)
         off = (b - a) - ticks * spt
         offs.append(off)
-        if not earliest <= off <= PLACE_LATEST_MS * rate / 1000:
+        if not earliest <= off <= latest:
             problems.append(f"tone {n} of {args.hz:g} Hz, {ticks} ticks after the one before, is "
                             f"{off:+.1f} samples off its place")
     say(f"{len(offs)} {args.hz:g} Hz tones after quiet, each against the one before: "
@@ -243,7 +245,7 @@ def cmd_sound_turns(args, _tmux):
     if not problems:
         return
     fail_or_starved("\n  ".join(problems) + f"\n  expected each within {earliest:g} and "
-                    f"+{PLACE_LATEST_MS * rate / 1000:g} samples", args.wav)
+                    f"+{latest:g} samples", args.wav)
 
 
 def cmd_sound_echo(args, _tmux):
