@@ -257,8 +257,10 @@ TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftCutsTheHeadOfTheToneAndS
   const duration<double, std::milli> cut = onsets[1] - places[1];
   EXPECT_GT(cut.count(), kOnsetLatest.count()) << "the stream was not late after all: the case is not shown";
   EXPECT_LT(cut, Ticks(1)) << "the tone was lost whole";
+  // The two ends and the tone's place each round to a frame (an eighth of a millisecond here).
+  const duration<double, std::milli> end_earliest = 3 * DeviceStream::FrameTime(1);
   const duration<double, std::milli> end_late = ends[1] - (places[1] + Ticks(1) + fall);
-  EXPECT_GE(end_late.count(), kOnsetEarliest.count()) << "the cut tone ended early";
+  EXPECT_GE(end_late.count(), -end_earliest.count()) << "the cut tone ended early";
   EXPECT_LE(end_late.count(), kOnsetLatest.count()) << "the cut tone was shifted later";
   const duration<double, std::milli> returned = played.returns_of_sounding[1] - places[1];
   EXPECT_GE(returned.count(), kOnsetEarliest.count()) << "the cut tone returned before its place";
