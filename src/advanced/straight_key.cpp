@@ -17,6 +17,11 @@ constexpr double kSampleTicks = 1;
 // A screen left with the key up waits at most so long before it asks for sound again: the sound
 // device is kept awake only while the program asks for tones.
 constexpr double kLongestUnsoundedWait = 20 * kTicksPerSecond;
+// A silence put in after a wait starts where the wait ended only once the sound has come to rest;
+// just after the key goes up it may still be running ahead of what is heard, and the silence would
+// start there, a little after its tick. So the screen looks every tick while the key is being
+// worked, and waits only once it has been up for this many looks (over a second).
+constexpr int kLooksBeforeWaiting = 20;
 constexpr int kNoticeRow = 24;
 // Writing the last column of row 24 would scroll the screen.
 constexpr std::size_t kNoticeWidth = 79;
@@ -68,13 +73,15 @@ void StraightKey(App& app) {
   DrawScreen(app, watch.why_not());
   // Each request waits for the tick before it to end, so one pass of the loop is one tick (or the
   // ticks the key was waited for).
+  int looks_up = 0;
   while (!s.ReadKey().IsF1()) {
     if (s.ShiftState() != rest_state) {
       s.Tone(kKeyPitch, kSampleTicks);
-    } else {
-      s.Silence(kSampleTicks);
-      WaitWhileTheKeyIsUp(s, rest_state);
+      looks_up = 0;
+      continue;
     }
+    s.Silence(kSampleTicks);
+    if (++looks_up >= kLooksBeforeWaiting) WaitWhileTheKeyIsUp(s, rest_state);
   }
 }
 

@@ -74,6 +74,38 @@ leave_and_end() {
     keys_then 0 ended_and_restored --status 0
 }
 
+# Keyed as a learner keys: six quick presses, then one after a long pause (when the screen waits
+# for the key rather than look every tick). Every tone is whole ticks, and the quick ones start a
+# whole number of ticks after the first, within a millisecond: one grid while the key is worked.
+# (The one after the pause comes after the sound has stopped and started again, whose join the
+# receiver's check measures.)
+keyed_on_one_grid() {
+  local wav=$E2E_WORK/x11-keyed.wav
+  e2e_record_start "$wav" 1 || return 1
+  for _ in 1 2 3 4 5 6; do
+    x11_key keydown Alt_L && sleep 0.15 && x11_key keyup Alt_L && sleep 0.12 || return 1
+  done
+  sleep 2 && x11_key keydown Alt_L && sleep 0.2 && x11_key keyup Alt_L && sleep 0.5 && e2e_record_stop ||
+    return 1
+  PYTHONPATH=$E2E_LIB "$E2E_PYTHON" - "$wav" <<'PYTHON'
+import sys
+
+from veka_e2e import sound
+
+rate, x = sound.read_wav(sys.argv[1])
+tones = sound.find_tones(x, rate)
+spt = rate / sound.TICKS_PER_SECOND
+lengths = [(t.end - t.start) / spt for t in tones]
+offs = [((t.start - tones[0].start) - round((t.start - tones[0].start) / spt) * spt) for t in tones]
+print(f"{len(tones)} tones of " + ", ".join(f"{n:.2f}" for n in lengths) + " ticks, starting "
+      + ", ".join(f"{o:+.1f}" for o in offs) + " samples off the first one's grid")
+if len(tones) != 7 or any(abs(n - round(n)) > 0.01 or round(n) < 1 for n in lengths):
+    sys.exit("expected seven tones of whole ticks")
+if any(abs(o) > rate / 1000 for o in offs[:6]):
+    sys.exit("expected the six quick tones within a millisecond of the first one's tick grid")
+PYTHON
+}
+
 # Without XInput2 the program asks the X server for the keys once a tick. A libXi without its
 # functions, first on the library path, makes it so; the program's map of loaded files then holds
 # no libXi (it lets go of one that lacks the functions, and the event source keeps the real one).
@@ -95,10 +127,12 @@ leave_the_straight_key_and_end() {
 
 run_x11_straight_key() {
   echo "== the straight key on an X display"
-  x11_start || { skip_rest 5; return; }
-  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 5; return; }
+  x11_start || { skip_rest 6; return; }
+  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 6; return; }
   check "Alt held for 1 s on the X keyboard sounds one tone of 18 or 19 ticks" \
-    straight_key_alt_tone || { skip_rest 4; return; }
+    straight_key_alt_tone || { skip_rest 5; return; }
+  check "keyed quickly, every tone lies on one tick grid, and after a pause whole ticks again" \
+    keyed_on_one_grid || { skip_rest 4; return; }
   check "with left Alt moved to another key in the keyboard map, the same" alt_moved_in_the_map ||
     { skip_rest 3; return; }
   check "F1, then 0 twice, ends the program and gives the terminal back as it was" leave_and_end
