@@ -37,20 +37,7 @@ alt_held_for_a_second() {
   local wav=$E2E_WORK/x11-$1.wav
   e2e_record_start "$wav" 1 && x11_key keydown Alt_L && sleep 1 && x11_key keyup Alt_L &&
     sleep 0.5 && e2e_record_stop || return 1
-  PYTHONPATH=$E2E_LIB "$E2E_PYTHON" - "$wav" <<'PYTHON'
-import sys
-
-from veka_e2e import sound
-
-rate, x = sound.read_wav(sys.argv[1])
-tones = sound.find_tones(x, rate)
-ticks = [(t.end - t.start) / rate * sound.TICKS_PER_SECOND for t in tones]
-print("heard " + (", ".join(f"{t.hz:.0f} Hz for {n:.2f} ticks" for t, n in zip(tones, ticks))
-                  or "no tone"))
-if len(tones) != 1 or abs(tones[0].hz - 1000) > 2 or round(ticks[0]) not in (18, 19) or \
-        abs(ticks[0] - round(ticks[0])) > 0.01:
-    sys.exit("expected one 1000 Hz tone of 18 or 19 whole ticks")
-PYTHON
+  e2e_check sound-held-key "$wav" --ticks 18,19
 }
 
 # The first key after the screen opened also brings news of a new keyboard from the server, on
@@ -87,23 +74,7 @@ keyed_on_one_grid() {
   done
   sleep 2 && x11_key keydown Alt_L && sleep 0.2 && x11_key keyup Alt_L && sleep 0.5 && e2e_record_stop ||
     return 1
-  PYTHONPATH=$E2E_LIB "$E2E_PYTHON" - "$wav" <<'PYTHON'
-import sys
-
-from veka_e2e import sound
-
-rate, x = sound.read_wav(sys.argv[1])
-tones = sound.find_tones(x, rate)
-spt = rate / sound.TICKS_PER_SECOND
-lengths = [(t.end - t.start) / spt for t in tones]
-offs = [((t.start - tones[0].start) - round((t.start - tones[0].start) / spt) * spt) for t in tones]
-print(f"{len(tones)} tones of " + ", ".join(f"{n:.2f}" for n in lengths) + " ticks, starting "
-      + ", ".join(f"{o:+.1f}" for o in offs) + " samples off the first one's grid")
-if len(tones) != 7 or any(abs(n - round(n)) > 0.01 or round(n) < 1 for n in lengths):
-    sys.exit("expected seven tones of whole ticks")
-if any(abs(o) > rate / 1000 for o in offs[:6]):
-    sys.exit("expected the six quick tones within a millisecond of the first one's tick grid")
-PYTHON
+  e2e_check sound-keyed "$wav" --tones 7 --on-grid 6
 }
 
 # Without XInput2 the program asks the X server for the keys once a tick. A libXi without its

@@ -40,8 +40,6 @@ const TIMELINE_HORIZON_MS = 10000;
 const HOLDING_UNITS = 2 ** 40;
 // The worklet's own messages, each sent as it rendered (a test's probe sends more).
 const kReports = new Set(['started', 'alive', 'rendered', 'quiet']);
-// The frames the worklet renders at each call.
-const kQuantumFrames = 128;
 
 const LOST_NOTICE = 'The sound stopped working, so VEKA went on without sound (with the same timing).';
 
@@ -266,7 +264,7 @@ export class VekaAudio {
     if (this.reportsAsked || !this.clock.trailing) return;
     this.reportsAsked = true;
     const ms = this.clock.statedLatencyMs() + REPORTS_BEYOND_LATENCY_MS;
-    this.node.port.postMessage({ type: 'reports', quanta: Math.ceil((ms * this.rate) / 1000 / kQuantumFrames) });
+    this.node.port.postMessage({ type: 'reports', seconds: ms / 1000 });
   }
 
   // A quiet context is suspended (the worklet tells when it has been quiet for a second), so that

@@ -5,9 +5,9 @@
 // Nothing can be fetched here: the page compiles the module and hands it over in
 // processorOptions.module. The port carries requests in and reports out:
 //   in:  {type: 'tone', id, frequency, units, timelineFrame} | {type: 'cut', timelineFrame}
-//        | {type: 'reports', quanta}: after every start, report each of so many quanta
+//        | {type: 'reports', seconds}: after every start, report each quantum for so long
 //   out: {type: 'ready'}, {type: 'started', id, startFrame}, {type: 'alive'} while a tone waits,
-//        {type: 'rendered'} for the quanta asked for after a start,
+//        {type: 'rendered'} for the quanta of that time after a start,
 //        {type: 'quiet'} once nothing has sounded for a while,
 //        {type: 'failed', message} when the module cannot run.
 // Every report carries `frame`, the synth's frames rendered so far, and `contextFrame`, the same
@@ -93,7 +93,7 @@ class VekaToneProcessor extends AudioWorkletProcessor {
         probe()?.command(this, message);
         break;
       case 'reports':
-        this.reportQuanta = message.quanta;
+        this.reportQuanta = Math.ceil((message.seconds * sampleRate) / this.blockFrames);
         break;
       default:
         probe()?.take(this, message);

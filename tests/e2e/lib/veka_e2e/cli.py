@@ -13,6 +13,7 @@ from .sound_checks import (cmd_bench_idle, cmd_bench_latency, cmd_bench_table, c
                            cmd_sound_echo, cmd_sound_gaps, cmd_sound_grid, cmd_sound_keyer,
                            cmd_sound_placement, cmd_sound_title, cmd_sound_tones,
                            cmd_sound_turns)
+from .straight_key_checks import cmd_sound_held_key, cmd_sound_keyed
 
 
 def main(argv=None):
@@ -92,6 +93,19 @@ def main(argv=None):
     p.add_argument("--hz", type=float, required=True, help="the pitch of the tones after quiet")
     p.add_argument("--least", type=int, default=3, help="how many of them after the first at least")
     p.set_defaults(handler=cmd_sound_turns)
+
+    p = sub.add_parser("sound-held-key")
+    p.add_argument("wav")
+    p.add_argument("--ticks", type=lambda t: [int(n) for n in t.split(",")], required=True,
+                   help="the whole numbers of ticks the one tone may last, comma-separated")
+    p.set_defaults(handler=cmd_sound_held_key)
+
+    p = sub.add_parser("sound-keyed")
+    p.add_argument("wav")
+    p.add_argument("--tones", type=int, required=True, help="how many presses were keyed")
+    p.add_argument("--on-grid", type=int, required=True,
+                   help="how many of the first tones must lie on the first one's tick grid")
+    p.set_defaults(handler=cmd_sound_keyed)
 
     p = sub.add_parser("capture-echo")
     p.add_argument("out")
