@@ -77,9 +77,10 @@ keyed_on_one_grid() {
   e2e_check sound-keyed "$wav" --tones 7 --on-grid 6
 }
 
-# Without XInput2 the program asks the X server for the keys once a tick. A libXi without its
-# functions, first on the library path, makes it so; the program's map of loaded files then holds
-# no libXi (it lets go of one that lacks the functions, and the event source keeps the real one).
+# Without XInput2 the program asks the X server for the keys when the keyboard extension tells of
+# a change, and at each look while a key is held. A libXi without its functions, first on the
+# library path, makes it so; the program's map of loaded files then holds no libXi (it lets go of
+# one that lacks the functions, and the event source keeps the real one).
 NO_XINPUT=
 make_libxi_without_xinput() {
   NO_XINPUT=$E2E_WORK/no-xinput
@@ -92,26 +93,38 @@ asked_alt_tone() {
     alt_held_for_a_second asked
 }
 
+# Once the key has been up for over a second the screen waits for it. Asking the server once a
+# tick, its thread would wake some 37 times a second (the tick and the reply).
+main_thread_switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$E2E_PROGRAM_PID/status"; }
+asked_only_on_news() {
+  local before after
+  sleep 1.5 && before=$(main_thread_switches) && sleep 2 && after=$(main_thread_switches) || return 1
+  echo "the program's thread woke $((after - before)) times in 2 s with no key held"
+  [ $((after - before)) -le 10 ]
+}
+
 leave_the_straight_key_and_end() {
   keys_then F1 wait_text "Advanced Training Menu" --row 5 --column 21 && leave_and_end
 }
 
 run_x11_straight_key() {
   echo "== the straight key on an X display"
-  x11_start || { skip_rest 6; return; }
-  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 6; return; }
+  x11_start || { skip_rest 7; return; }
+  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 7; return; }
   check "Alt held for 1 s on the X keyboard sounds one tone of 18 or 19 ticks" \
-    straight_key_alt_tone || { skip_rest 5; return; }
+    straight_key_alt_tone || { skip_rest 6; return; }
   check "keyed quickly, every tone lies on one tick grid, and after a pause whole ticks again" \
-    keyed_on_one_grid || { skip_rest 4; return; }
+    keyed_on_one_grid || { skip_rest 5; return; }
   check "with left Alt moved to another key in the keyboard map, the same" alt_moved_in_the_map ||
-    { skip_rest 3; return; }
+    { skip_rest 4; return; }
   check "F1, then 0 twice, ends the program and gives the terminal back as it was" leave_and_end
   DISPLAY=$X11_DISPLAY xmodmap -e "keycode 64 = Alt_L" -e "keycode 133 = Super_L"
   make_libxi_without_xinput &&
     e2e_run_program x11-asked "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" LD_LIBRARY_PATH="$NO_XINPUT" ||
+    { skip_rest 3; return; }
+  check "without XInput2, asked on the keyboard extension's news, the same" asked_alt_tone ||
     { skip_rest 2; return; }
-  check "without XInput2, asked once a tick, the same" asked_alt_tone || { skip_rest 1; return; }
+  check "and with no key held it sleeps until the keyboard extension tells of a change" asked_only_on_news
   check "F1, then 0 twice, ends that one too" leave_the_straight_key_and_end
   e2e_tmux_stop
   e2e_end_pid "$X11_PID"

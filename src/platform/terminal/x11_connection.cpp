@@ -3,6 +3,7 @@
 #include "platform/terminal/x11_connection.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 #include <X11/keysym.h>
 
@@ -72,6 +73,31 @@ unsigned X11Connection::QueryLockedModifiers() const {
   XkbStateRec state{};
   return x_.get_state(display_, XkbUseCoreKbd, &state) == Success ? state.locked_mods : 0;
 }
+
+int X11Connection::FindKeyboardExtension() const {
+  int opcode = 0;
+  int event_type = 0;
+  int error = 0;
+  int major = XkbMajorVersion;
+  int minor = XkbMinorVersion;
+  return x_.xkb_query_extension(display_, &opcode, &event_type, &error, &major, &minor) ? event_type : 0;
+}
+
+void X11Connection::SelectKeyboardNews(unsigned long state_parts) const {
+  x_.xkb_select_event_details(display_, XkbUseCoreKbd, XkbStateNotify, state_parts, state_parts);
+  constexpr unsigned long kChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+  x_.xkb_select_events(display_, XkbUseCoreKbd, kChanges, kChanges);
+}
+
+// Most looks find nothing new: a look at the socket is one system call where libX11's own
+// non-blocking read makes two.
+bool X11Connection::EventsArrived() const {
+  if (HasEventsUnread()) return true;
+  pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+  return ::poll(&connection, 1, 0) != 0;
+}
+
+bool X11Connection::HasEventsUnread() const { return x_.events_queued(display_, QueuedAlready) > 0; }
 
 X11ModifierKeys X11Connection::ModifierKeys() const {
   auto code = [this](KeySym symbol) {

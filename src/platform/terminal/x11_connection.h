@@ -60,6 +60,26 @@ class X11Connection {
   // From the key map libX11 keeps, which asks the server only after the map changed.
   X11ModifierKeys ModifierKeys() const;
 
+  // The keyboard extension's event type, or 0 where the server lacks the extension.
+  int FindKeyboardExtension() const;
+  // Asks for the keyboard extension's news of these parts of the state (XkbStateNotify's
+  // details), and of a new keyboard or key map.
+  void SelectKeyboardNews(unsigned long state_parts) const;
+  // Whether events have come, read by libX11 or still on the socket.
+  bool EventsArrived() const;
+  // Events libX11 has read but no one has taken yet.
+  bool HasEventsUnread() const;
+  // Hands each event that has come to handle, without waiting and without a request; only what
+  // is there now, so it ends however fast events come.
+  template <typename Handle>
+  void TakeEvents(Handle handle) const {
+    for (int queued = x_.events_queued(display_, QueuedAfterReading); queued > 0; --queued) {
+      XkbEvent event;
+      x_.next_event(display_, &event.core);
+      handle(event);
+    }
+  }
+
  private:
   Xlib x_;
   Display* display_;

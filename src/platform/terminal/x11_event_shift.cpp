@@ -2,8 +2,6 @@
 
 #include "platform/terminal/x11_event_shift.h"
 
-#include <poll.h>
-
 #include <array>
 
 namespace veka {
@@ -38,14 +36,6 @@ bool FindXi(const X11Connection& connection, Extensions& found) {
          (major > kXiMajor || (major == kXiMajor && minor >= kXiLeastMinor));
 }
 
-bool FindXkb(const X11Connection& connection, Extensions& found) {
-  int opcode = 0;
-  int error = 0;
-  int major = XkbMajorVersion;
-  int minor = XkbMinorVersion;
-  return connection.x().xkb_query_extension(connection.display(), &opcode, &found.xkb_event_type,
-                                            &error, &major, &minor);
-}
 
 void SelectRawKeys(const X11Connection& connection, const Xi& xi) {
   std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
@@ -59,15 +49,6 @@ void SelectRawKeys(const X11Connection& connection, const Xi& xi) {
   xi.select_events(display, connection.x().default_root_window(display), &mask, 1);
 }
 
-void SelectKeyboardChanges(const X11Connection& connection) {
-  const Xlib& x = connection.x();
-  Display* display = connection.display();
-  x.xkb_select_event_details(display, XkbUseCoreKbd, XkbStateNotify, XkbModifierLockMask,
-                             XkbModifierLockMask);
-  constexpr unsigned long kChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
-  x.xkb_select_events(display, XkbUseCoreKbd, kChanges, kChanges);
-}
-
 class X11EventShift : public ShiftSource {
  public:
   X11EventShift(std::unique_ptr<X11Connection> connection, const Extensions& extensions)
@@ -75,40 +56,20 @@ class X11EventShift : public ShiftSource {
     // Chosen before the first look, so nothing that happens in between is missed; what the
     // events then repeat of the look only says again what it saw.
     SelectRawKeys(*connection_, extensions_.xi);
-    SelectKeyboardChanges(*connection_);
+    connection_->SelectKeyboardNews(XkbModifierLockMask);
     LookAgain();
   }
 
   std::uint16_t Read() override {
-    if (!EventsArrived()) return state_.PcBits(keys_);
-    const Xlib& x = connection_->x();
-    Display* display = connection_->display();
-    // Reads what has come without waiting and without a request; only what is queued now is
-    // handled, so a reading ends however fast events come.
-    for (int queued = x.events_queued(display, QueuedAfterReading); queued > 0; --queued) {
-      XkbEvent event;
-      x.next_event(display, &event.core);
-      Handle(event);
-    }
+    if (connection_->EventsArrived()) connection_->TakeEvents([this](XkbEvent& event) { Handle(event); });
     return state_.PcBits(keys_);
   }
 
   int ChangeDescriptor() const override { return ConnectionNumber(connection_->display()); }
   // libX11 may have read events while it waited for a reply (a look at a new key map).
-  bool HasNewsUnread() const override {
-    return connection_->x().events_queued(connection_->display(), QueuedAlready) > 0;
-  }
+  bool HasNewsUnread() const override { return connection_->HasEventsUnread(); }
 
  private:
-  // Most readings find nothing new: a look at the socket is one system call where libX11's own
-  // non-blocking read makes two.
-  bool EventsArrived() const {
-    Display* display = connection_->display();
-    if (connection_->x().events_queued(display, QueuedAlready) > 0) return true;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    return ::poll(&connection, 1, 0) != 0;
-  }
-
   // At the start, and when the keyboard or its map changed: which keys are modifiers may differ,
   // and a new keyboard's keys were never seen going down.
   void LookAgain() {
@@ -148,7 +109,9 @@ class X11EventShift : public ShiftSource {
 
 std::unique_ptr<ShiftSource> OpenX11EventShift(std::unique_ptr<X11Connection>& connection) {
   Extensions extensions;
-  if (!FindXi(*connection, extensions) || !FindXkb(*connection, extensions)) return nullptr;
+  if (!FindXi(*connection, extensions)) return nullptr;
+  extensions.xkb_event_type = connection->FindKeyboardExtension();
+  if (extensions.xkb_event_type == 0) return nullptr;
   return std::make_unique<X11EventShift>(std::move(connection), extensions);
 }
 
