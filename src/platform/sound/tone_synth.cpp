@@ -47,7 +47,13 @@ void ToneSynth::Cut() {
 void ToneSynth::CutAt(std::int64_t frame) {
   waiting_.reset();
   cut_frame_.reset();
-  if (!current_) return;
+  if (!current_) {
+    // Nothing sounds: what was rendered since the last tone ended is silence, so a silence queued
+    // next may start back on the cut's frame, though never before that end (the whole length of
+    // one that was cut, which may be still to come).
+    cut_frame_ = std::clamp(frame, std::min(CurrentEndFrame(), frame_), frame_);
+    return;
+  }
   frame = std::clamp(frame, started_frame_, CurrentEndFrame());
   if (frame > frame_) {
     // The rest of the run counts from the cut, as though the tone had been that long.

@@ -16,7 +16,7 @@ struct ToneRequest {
   double frequency = 0;
   std::int64_t units = 0;  // the duration in 1/32 ticks
   // Where the caller's own timeline puts the start. Only a silence that follows a cut whose frame
-  // had already been rendered uses it: it then starts there, in the past, so that what follows
+  // had already been rendered (or a cut when nothing sounded) uses it: it then starts there, in the past, so that what follows
   // it lies where the caller's timeline says (nothing of a silence is lost by starting early).
   std::int64_t timeline_frame = kNoFrame;
 };
@@ -41,7 +41,8 @@ class ToneSynth {
   // Ends the sounding tone on `frame` (kept between its start and its end) and forgets the
   // waiting one. A frame still to come is where the tone ends, as if that were its length, so a
   // tone queued meanwhile starts exactly there. A frame already rendered ends the tone now, and
-  // a silence queued next may start back on that frame (see ToneRequest::timeline_frame).
+  // a silence queued next may start back on that frame (see ToneRequest::timeline_frame); so
+  // may one after a cut that came when nothing sounded, from the end of the last tone on.
   void CutAt(std::int64_t frame);
 
   // Renders `frames` frames of `channels` interleaved channels.

@@ -25,6 +25,9 @@ EM_JS(int, veka_js_take_keys, (std::int32_t* records, int capacity), {
 EM_ASYNC_JS(void, veka_js_wait_for_key, (double milliseconds),
             { await Module.vekaPage.waitForKey(milliseconds); });
 
+EM_ASYNC_JS(void, veka_js_wait_for_shift_change, (int from, double milliseconds),
+            { await Module.vekaPage.waitForShiftChange(from, milliseconds); });
+
 EM_ASYNC_JS(void, veka_js_sleep, (double milliseconds),
             { await Module.vekaPage.sleep(milliseconds); });
 
@@ -70,6 +73,10 @@ int TakeKeys(KeyRecord* records, int capacity) {
 }
 
 void WaitForKey(double milliseconds) { veka_js_wait_for_key(milliseconds); }
+
+void WaitForShiftChange(std::uint16_t from, double milliseconds) {
+  veka_js_wait_for_shift_change(from, milliseconds);
+}
 
 void Sleep(double milliseconds) { veka_js_sleep(milliseconds); }
 

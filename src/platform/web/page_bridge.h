@@ -30,6 +30,8 @@ struct KeyRecord {
 int TakeKeys(KeyRecord* records, int capacity);
 // Waits until the page has a key record or `milliseconds` have passed (negative: no limit).
 void WaitForKey(double milliseconds);
+// The same, and also until the page's shift bits (ShiftBits) are other than `from`.
+void WaitForShiftChange(std::uint16_t from, double milliseconds);
 // Waits for the time given.
 void Sleep(double milliseconds);
 

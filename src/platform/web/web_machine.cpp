@@ -110,10 +110,29 @@ Result<std::unique_ptr<ByteSource>> WebMachine::OpenForReading(const std::string
   return Opened::Ok(std::make_unique<MemoryBytes>(std::move(bytes)));
 }
 
+std::uint16_t WebMachine::ShiftBits() const {
+  return static_cast<std::uint16_t>(page::ShiftBits() | keyboard_.InsertBit());
+}
+
 std::uint16_t WebMachine::ShiftState() {
   // An Insert key the page has seen switches the bit before it is told.
   Pump(false);
-  return static_cast<std::uint16_t>(page::ShiftBits() | keyboard_.InsertBit());
+  return ShiftBits();
+}
+
+double WebMachine::WaitForShiftChange(std::uint16_t from, double at_most_ticks) {
+  const double start = emscripten_get_now();
+  const double ticks = at_most_ticks > 0 ? at_most_ticks : 0;
+  const double give_up = start + ticks / kTicksPerSecond * kMillisecondsPerSecond;
+  // A change or a key already there is no wait at all.
+  for (double now = start;; now = emscripten_get_now()) {
+    Pump(true);
+    if (ShiftBits() != from || !keyboard_.empty() || now >= give_up) {
+      return (now - start) / kMillisecondsPerSecond * kTicksPerSecond;
+    }
+    // The Insert bit changes only with a key, which settles the page's wait anyway.
+    page::WaitForShiftChange(static_cast<std::uint16_t>(from & ~kInsertBit), give_up - now);
+  }
 }
 
 }  // namespace veka

@@ -29,6 +29,7 @@ class WebMachine final : public Machine {
   // The page sees every press and release of the modifiers, so it can always tell.
   Result<Done> BeginShiftWatch() override { return Result<Done>::Ok({}); }
   std::uint16_t ShiftState() override;
+  double WaitForShiftChange(std::uint16_t from, double at_most_ticks) override;
   void EndShiftWatch() override {}
   std::uint64_t RunSalt() override { return salt_; }
 
@@ -36,6 +37,8 @@ class WebMachine final : public Machine {
   // Takes the page's key events into the keyboard buffer, within kMostReadingPerLook; those that
   // came while the program waited for keys are all kept.
   void Pump(bool waiting_for_keys);
+  // The page's shift bits and the Insert bit of the keys taken so far.
+  std::uint16_t ShiftBits() const;
 
   KeyboardBuffer keyboard_;
   std::uint64_t salt_;

@@ -191,6 +191,45 @@ INSTANTIATE_TEST_SUITE_P(
         CutAtCase{"PastTheToneEndLeavesItsLength", 1000, 100000, kSilence, kNoFrame, kNoFrame}),
     [](const auto& test) { return test.param.name; });
 
+// The same tone of 10 ticks, rendered 4000 frames past its end with nothing after it.
+TEST(ToneSynthCut, ACutWhenNothingSoundsLetsASilenceAfterItStartBackOnItsFrameFromTheToneEndOn) {
+  struct Case {
+    const char* name;
+    std::int64_t cut;  // from the end of the tone
+    double next_frequency;
+    std::int64_t next_timeline;  // from the end of the tone
+    std::int64_t expected_start;
+  };
+  const Case cases[] = {
+      {"a silence starts on its timeline frame", 2000, kSilence, 2010, 2010},
+      {"never before the tone's end", -3000, kSilence, -2990, 0},
+      {"never in the future", 5000, kSilence, 5000, 4000},
+      {"a tone to be heard starts now, whole", 2000, 800, 2010, 4000},
+  };
+  for (const Case& c : cases) {
+    ToneSynth synth(kRate);
+    synth.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(10)});
+    const std::int64_t end = synth.CurrentEndFrame();
+    std::vector<float> out(static_cast<std::size_t>(end) + 4001);
+    synth.Render(out.data(), static_cast<int>(end) + 4000, 1);
+    ASSERT_FALSE(synth.IsPlaying()) << c.name;
+    synth.CutAt(end + c.cut);
+    synth.Queue({.id = 2, .frequency = c.next_frequency, .units = UnitsOfTicks(1), .timeline_frame = end + c.next_timeline});
+    EXPECT_EQ(synth.started_frame() - end, c.expected_start) << c.name;
+    synth.Render(&out.back(), 1, 1);
+    EXPECT_EQ(synth.CurrentEndFrame(), synth.started_frame() + FramesOfUnits(32, kRate)) << c.name << ": a whole tick";
+  }
+  // A tone cut short has its whole length still to come: a silence after a second cut starts now.
+  ToneSynth synth(kRate);
+  synth.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(10)});
+  std::vector<float> out(1000);
+  synth.Render(out.data(), 1000, 1);
+  synth.CutAt(500);
+  synth.CutAt(600);
+  synth.Queue({.id = 2, .frequency = kSilence, .units = UnitsOfTicks(1), .timeline_frame = 700});
+  EXPECT_EQ(synth.started_frame(), 1000);
+}
+
 TEST(ToneSynthCut, ACutStillToComeLetsTheToneSoundUpToItsFrameAndFallFromThere) {
   ToneSynth synth(kRate);
   synth.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(10)});

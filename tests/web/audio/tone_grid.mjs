@@ -25,7 +25,8 @@ function framesOfUnits(units, rate) {
 // kept within the tone): when that frame is still to come, the tone ends there as if that were
 // its length; when it has passed, or none was given, the tone ends where the cut took effect,
 // and a silence asked for next starts back on the cut's frame (its own timeline frame, if that
-// lies between the two). `exact` is the boundary before rounding to a frame.
+// lies between the two); so does one after a cut that came when nothing sounded, from the end of
+// the last run on. `exact` is the boundary before rounding to a frame.
 export function timeline(commands, rate) {
   const tones = [];
   let runStart = 0;
@@ -60,8 +61,14 @@ export function timeline(commands, rate) {
   const cut = (command) => {
     waiting = null;
     pastCut = null;
-    if (!sounding) return;
     const given = command.timelineFrame ?? null;
+    if (!sounding) {
+      // Nothing sounds: a silence asked for next may start back on the cut's frame, from the end
+      // of the last run on (the whole length of a tone that was cut, which may be still to come).
+      const lastEnd = Math.min(runStart + framesOfUnits(runUnits, rate), command.frame);
+      pastCut = given === null ? null : Math.min(Math.max(given, lastEnd), command.frame);
+      return;
+    }
     const at = given === null ? null : Math.min(Math.max(given, sounding.start), sounding.end);
     if (at !== null && at > command.frame) {
       sounding.end = at;

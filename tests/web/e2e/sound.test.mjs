@@ -1,7 +1,8 @@
 // The page's own sound, captured sample-exact: a random code test decodes (by multimon-ng) to
 // what its echo showed, with every edge on the tick grid; the straight key held with Alt for a
-// second is one tone of 18 or 19 ticks; a key in keyboard sending is heard after the output's
-// latency, and Tone returns when it is; with PAUSE 0 the gaps stay one tick.
+// second is one tone of 18 or 19 ticks, and so after the key was up long enough for the screen to
+// wait for it; a key in keyboard sending is heard after the output's latency, and Tone returns
+// when it is; with PAUSE 0 the gaps stay one tick.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -95,6 +96,36 @@ test('the straight key held with Alt for one second sounds one tone of 18 or 19 
   assert.ok(Math.abs(ticks - 18) < 0.01 || Math.abs(ticks - 19) < 0.01, `${ticks} ticks`);
   assert.ok(Math.abs(edge.onsetErrorToTicks) <= 1 && Math.abs(edge.endErrorToTicks) <= 1,
             JSON.stringify({ ...edge, span: undefined }));
+});
+
+test('held again after the key was up for two seconds, while the screen waits for it, the same', async () => {
+  await startCapture(page);
+  await page.keyboard.press('6');
+  await waitForScreenText(page, 'Simulate Straight Key');
+  await page.waitForTimeout(2500);
+  await page.keyboard.down('Alt');
+  await page.waitForTimeout(1000);
+  await page.keyboard.up('Alt');
+  await page.waitForTimeout(500);
+  const run = await stopCapture(page);
+  await page.keyboard.press('F1');
+  await waitForScreenText(page, 'Advanced Training Menu');
+
+  const edges = edgesOf(run);
+  assert.equal(edges.length, 1, `${edges.length} tones`);
+  const [edge] = edges;
+  assert.equal(edge.strayFrame, null);
+  const ticks = (edge.measuredEnd - edge.onset) / run.sampleRate / kTickSeconds;
+  figure('straight key: Alt held 1 s after 2.5 s up sounded (ticks)', ticks.toFixed(3));
+
+  assert.ok(Math.abs(ticks - 18) < 0.01 || Math.abs(ticks - 19) < 0.01, `${ticks} ticks`);
+  assert.ok(Math.abs(edge.onsetErrorToTicks) <= 1 && Math.abs(edge.endErrorToTicks) <= 1,
+            JSON.stringify({ ...edge, span: undefined }));
+  // Looking every tick, the 2.5 s up would be some 45 requests of a tick of silence; waiting,
+  // the second of looks before the wait and the silence after it.
+  const beforeTheTone = run.commands.filter((c) => c.type === 'tone' && c.frame < edge.onset).length;
+  figure('straight key: sound requests in the 2.5 s up', beforeTheTone);
+  assert.ok(beforeTheTone <= 30, `${beforeTheTone} requests while the key was up`);
 });
 
 // When the tone of request `r` was rendered, on the page's clock: every block's report reaches the

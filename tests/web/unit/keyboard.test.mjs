@@ -245,3 +245,33 @@ test('a wait for keys settles at the next key, at its time, or at once when one 
   keyboard.keyDown(event('y'));
   await keyboard.waitForKey(-1);
 });
+
+test('a wait for the shift state settles when a modifier goes down or up, a lock changes, or a key comes', async () => {
+  const { keyboard, advance } = manualKeyboard();
+  const settles = async (from, act) => {
+    let settled = false;
+    const wait = keyboard.waitForShiftChange(from, 1000).then(() => { settled = true; });
+    await Promise.resolve();
+    assert.equal(settled, false, 'not before');
+    act();
+    await Promise.resolve();
+    await Promise.resolve();
+    const now = settled;
+    advance(1000);
+    await wait;
+    return now;
+  };
+  assert.equal(await settles(0, () => keyboard.keyDown(event('Alt', { code: 'AltLeft' }))), true, 'Alt down');
+  assert.equal(await settles(0x08, () => keyboard.keyUp(event('Alt', { code: 'AltLeft' }))), true, 'Alt up');
+  assert.equal(await settles(0, () => keyboard.keyDown(event('CapsLock', { code: 'CapsLock', locks: ['CapsLock'] }))),
+               true, 'Caps Lock');
+  assert.equal(await settles(0x40, () => keyboard.keyDown(event('x', { locks: ['CapsLock'] }))), true, 'a key');
+  keyboard.take(new Int32Array(4 * 8));
+  keyboard.keyDown(event('Shift', { code: 'ShiftLeft', locks: ['CapsLock'] }));
+  assert.equal(await settles(0x42, () => keyboard.releaseAll()), true, 'the window losing the keyboard');
+  assert.equal(await settles(0x40, () => keyboard.keyDown(event('Dead', { locks: ['CapsLock'] }))), false,
+               'a key that is no key and changes no bit');
+  // A state other than `from` already: at once.
+  await keyboard.waitForShiftChange(0, -1);
+});
+

@@ -67,6 +67,7 @@ export class VekaAudio {
     this.waiters = new Map(); // replies from the worklet awaited by type
     this.reportsAsked = false;
     this.cutOnTimeline = false; // the last message to the worklet was a cut on the timeline
+    this.awakeHeld = false; // see holdAwake
   }
 
   // Call from a user gesture: browsers start sound only after one. Never throws; without sound
@@ -270,9 +271,17 @@ export class VekaAudio {
   // A quiet context is suspended (the worklet tells when it has been quiet for a second), so that
   // a waiting screen costs no processor time for sound; starting it again took about 3 ms.
   pauseIfIdle() {
-    if (this.silent || this.resuming || this.pending.length > 0 || this.context.state !== 'running') return;
+    if (this.silent || this.resuming || this.awakeHeld || this.pending.length > 0 || this.context.state !== 'running') return;
     this.paused = true;
     this.context.suspend().catch(() => {});
+  }
+
+  // While the program waits for a key whose tone may be asked for at any moment (the straight
+  // key's), the context is kept running, and started again if it was suspended: Firefox takes tens
+  // of milliseconds to start one again, and the tone would lose its first tick to that.
+  holdAwake(held) {
+    this.awakeHeld = held;
+    if (held && !this.silent) this.wake();
   }
 
   // Starts a suspended context again; true while that is under way. Only a resume that fails

@@ -8,7 +8,7 @@
 //        | {type: 'reports', seconds}: after every start, report each quantum for so long
 //   out: {type: 'ready'}, {type: 'started', id, startFrame}, {type: 'alive'} while a tone waits,
 //        {type: 'rendered'} for the quanta of that time after a start,
-//        {type: 'quiet'} once nothing has sounded for a while,
+//        {type: 'quiet'} each time nothing has sounded for a while more,
 //        {type: 'failed', message} when the module cannot run.
 // Every report carries `frame`, the synth's frames rendered so far, and `contextFrame`, the same
 // moment on the context's clock. `timelineFrame` is the synth's frame where the page's timeline
@@ -20,7 +20,8 @@
 // can tell a stopped audio thread from a long tone.
 const ALIVE_SECONDS = 0.1;
 // After this much silence with nothing to play the page is told, so that it can suspend the
-// context: a waiting menu then costs no processor time for sound.
+// context: a waiting menu then costs no processor time for sound. It is told again after each
+// such time, for a page that kept the context running the first time (while a key might sound).
 const QUIET_SECONDS = 1.0;
 
 // Any import the module names (a standalone build asks for proc_exit on its abort path) is a
@@ -135,6 +136,7 @@ class VekaToneProcessor extends AudioWorkletProcessor {
     if (this.wasm.veka_synth_is_quiet(this.synth) === 0) {
       this.quietSoFar = 0;
     } else if (++this.quietSoFar === this.quietQuanta) {
+      this.quietSoFar = 0;
       this.post({ type: 'quiet' });
     }
     return true;

@@ -155,9 +155,11 @@ export class Keyboard {
     this.noteModifiers(event);
     if (event.code in kModifierBits) {
       this.held.add(event.code);
+      this.wakeAtAShiftChange();
       // Alt alone would move the focus to the browser's menu.
       return event.key === 'Alt' || event.key === 'AltGraph';
     }
+    this.wakeAtAShiftChange();
     const meaning = describeKeyDown(event);
     if (meaning === null) {
       this.deliverPendingEscape();
@@ -189,9 +191,9 @@ export class Keyboard {
   // Handles a keyup; true when the page should keep it from the browser.
   keyUp(event) {
     this.noteModifiers(event);
-    if (!(event.code in kModifierBits)) return false;
-    this.held.delete(event.code);
-    return event.key === 'Alt' || event.key === 'AltGraph';
+    if (event.code in kModifierBits) this.held.delete(event.code);
+    this.wakeAtAShiftChange();
+    return event.code in kModifierBits && (event.key === 'Alt' || event.key === 'AltGraph');
   }
 
   // A paste is kept up to what the keyboard buffer keeps of one; the rest is dropped, and said.
@@ -214,6 +216,7 @@ export class Keyboard {
   // The window lost the keyboard: no release will come for what is held.
   releaseAll() {
     this.held.clear();
+    this.wakeAtAShiftChange();
   }
 
   shiftBits() {
@@ -229,13 +232,22 @@ export class Keyboard {
 
   // Settles at the next record (at once if one waits) or after `milliseconds` (negative: never).
   waitForKey(milliseconds) {
+    return this.waitFor(milliseconds, null);
+  }
+
+  // The same, and settles too once the shift bits are other than `from`.
+  waitForShiftChange(from, milliseconds) {
+    return this.shiftBits() === from ? this.waitFor(milliseconds, from) : Promise.resolve();
+  }
+
+  waitFor(milliseconds, shiftFrom) {
     if (this.records.size > 0) return Promise.resolve();
     return new Promise((resolve) => {
       // Whole milliseconds, rounded up: a browser drops the fraction, and a wait that ended a
       // moment early would only be asked for again.
       const timer =
         milliseconds >= 0 ? this.timers.setTimeout(() => this.wake(), Math.ceil(milliseconds)) : null;
-      this.waiter = { resolve, timer };
+      this.waiter = { resolve, timer, shiftFrom };
     });
   }
 
@@ -258,6 +270,11 @@ export class Keyboard {
     this.waiter = null;
     if (waiter.timer !== null) this.timers.clearTimeout(waiter.timer);
     waiter.resolve();
+  }
+
+  wakeAtAShiftChange() {
+    const from = this.waiter?.shiftFrom ?? null;
+    if (from !== null && this.shiftBits() !== from) this.wake();
   }
 
   holdEscape() {

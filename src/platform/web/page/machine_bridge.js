@@ -22,6 +22,14 @@ export function machineBridge({
       if (milliseconds < 0) onWaitForUser();
       return keyboard.waitForKey(milliseconds);
     },
+    async waitForShiftChange(from, milliseconds) {
+      audio().holdAwake(true);
+      try {
+        await keyboard.waitForShiftChange(from, milliseconds);
+      } finally {
+        audio().holdAwake(false);
+      }
+    },
     // Never early, and on time in a hidden tab too.
     sleep: (milliseconds) => sleepFor(milliseconds),
     async tone(frequency, units) {
