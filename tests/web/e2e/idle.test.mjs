@@ -1,10 +1,11 @@
 // The main menu waiting for a key, beside a plain page with a clock that changes once a second,
 // in the same browser over the same ten seconds: how often each page's script is woken (timers,
-// animation frames, messages) and, in Chromium, how much of the renderer's main thread each costs.
+// animation frames, messages) and, in Chromium, how much of the renderer's main thread each costs;
+// then the straight key screen with no key held.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { isChromium, openPage, shareBrowser, startToMainMenu } from '../lib/harness.mjs';
+import { isChromium, openPage, shareBrowser, startToMainMenu, waitForScreenText } from '../lib/harness.mjs';
 
 const kSeconds = 10;
 const figure = (name, value) => console.log(`figure: ${name}: ${value}`);
@@ -96,3 +97,24 @@ test('the main menu wakes and costs no more than a 1 Hz clock page', async () =>
   assert.ok(menu.total <= plain.total + 1, `the menu woke ${menu.total} times, the clock ${plain.total}`);
   assert.ok(menu.busy <= Math.max(2 * plain.busy, plain.busy + 0.2), `main menu ${menu.busy} %, clock ${plain.busy} %`);
 });
+
+test('the straight key screen with no key held wakes about once a second', async () => {
+  const { page } = await openPage(shared.browser, 'about:blank');
+  await page.addInitScript(countWakes);
+  await page.goto(shared.site.url);
+  await startToMainMenu(page);
+  await page.keyboard.press('4');
+  await waitForScreenText(page, 'Advanced Training Menu');
+  await page.keyboard.press('6');
+  await waitForScreenText(page, 'Simulate Straight Key');
+  // Past the second of looks after the screen opens.
+  await page.waitForTimeout(2000);
+  const screen = await measure(page);
+  await page.context().close();
+  figure(`wakes in ${kSeconds} s: straight key, no key held`, `${screen.total} ${JSON.stringify(screen.wakes)}`);
+  if (isChromium) figure('renderer main thread busy: straight key, no key held (% of a core)', screen.busy.toFixed(3));
+  // Looking every tick it would wake some 18 times a second for the sound alone. Waiting, the sound
+  // module says once a second that it is quiet (it is kept running for the key).
+  assert.ok(screen.total <= 2 * kSeconds, `the straight key screen woke ${screen.total} times`);
+});
+
