@@ -16,8 +16,9 @@ struct ToneRequest {
   double frequency = 0;
   std::int64_t units = 0;  // the duration in 1/32 ticks
   // Where the caller's own timeline puts the start. Only a silence that follows a cut whose frame
-  // had already been rendered (or a cut when nothing sounded) uses it: it then starts there, in the past, so that what follows
-  // it lies where the caller's timeline says (nothing of a silence is lost by starting early).
+  // had already been rendered (or a cut when nothing sounded) uses it: it then starts there, in
+  // the past, so that what follows it lies where the caller's timeline says (nothing of a silence
+  // is lost by starting early).
   std::int64_t timeline_frame = kNoFrame;
 };
 

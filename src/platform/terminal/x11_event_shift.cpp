@@ -36,7 +36,6 @@ bool FindXi(const X11Connection& connection, Extensions& found) {
          (major > kXiMajor || (major == kXiMajor && minor >= kXiLeastMinor));
 }
 
-
 void SelectRawKeys(const X11Connection& connection, const Xi& xi) {
   std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
   XISetMask(bits.data(), XI_RawKeyPress);

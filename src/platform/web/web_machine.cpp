@@ -24,6 +24,8 @@ constexpr char kNoSuchFile[] =
 constexpr char kFolder[] = "that is a folder, not a file";
 constexpr char kUnreadable[] = "it cannot be opened: the browser could not read that file";
 
+double MillisecondsOfTicks(double ticks) { return ticks / kTicksPerSecond * kMillisecondsPerSecond; }
+
 }  // namespace
 
 WebMachine::WebMachine() : salt_(page::RandomBits()) { page::SetLook(); }
@@ -65,7 +67,7 @@ void WebMachine::WaitForInput(double at_most_ticks) {
   // Not positive (NaN too) is no time at all.
   const double ticks = at_most_ticks > 0 ? at_most_ticks : 0;
   const bool limited = !WaitsOnlyForAKey(ticks);
-  const double give_up = emscripten_get_now() + ticks / kTicksPerSecond * kMillisecondsPerSecond;
+  const double give_up = emscripten_get_now() + MillisecondsOfTicks(ticks);
   for (;;) {
     const double now = emscripten_get_now();
     if (limited && now >= give_up) return;
@@ -123,7 +125,7 @@ std::uint16_t WebMachine::ShiftState() {
 double WebMachine::WaitForShiftChange(std::uint16_t from, double at_most_ticks) {
   const double start = emscripten_get_now();
   const double ticks = at_most_ticks > 0 ? at_most_ticks : 0;
-  const double give_up = start + ticks / kTicksPerSecond * kMillisecondsPerSecond;
+  const double give_up = start + MillisecondsOfTicks(ticks);
   // A change or a key already there is no wait at all.
   for (double now = start;; now = emscripten_get_now()) {
     Pump(true);
