@@ -73,12 +73,14 @@ test('a random code test sounds what its echo shows, every edge on the tick grid
   assert.ok(worst <= 1, `an edge ${worst} samples off the tick grid`);
 });
 
-test('the straight key held with Alt for one second sounds one tone of 18 or 19 ticks', async () => {
+// Opens the straight key screen, holds Alt for a second after `upMs` with the key up, and checks
+// that one tone of 18 or 19 ticks sounded, its edges on the grid; gives the capture and the tone.
+async function altHeldForASecond(upMs, name) {
   // From before the screen starts its run of one-tick pieces, so the whole run is on the grid.
   await startCapture(page);
   await page.keyboard.press('6');
   await waitForScreenText(page, 'Simulate Straight Key');
-  await page.waitForTimeout(500);
+  await page.waitForTimeout(upMs);
   await page.keyboard.down('Alt');
   await page.waitForTimeout(1000);
   await page.keyboard.up('Alt');
@@ -92,35 +94,19 @@ test('the straight key held with Alt for one second sounds one tone of 18 or 19 
   const [edge] = edges;
   assert.equal(edge.strayFrame, null);
   const ticks = (edge.measuredEnd - edge.onset) / run.sampleRate / kTickSeconds;
-  figure('straight key: Alt held 1 s sounded (ticks)', ticks.toFixed(3));
+  figure(`straight key: ${name} sounded (ticks)`, ticks.toFixed(3));
   assert.ok(Math.abs(ticks - 18) < 0.01 || Math.abs(ticks - 19) < 0.01, `${ticks} ticks`);
   assert.ok(Math.abs(edge.onsetErrorToTicks) <= 1 && Math.abs(edge.endErrorToTicks) <= 1,
             JSON.stringify({ ...edge, span: undefined }));
+  return { run, edge };
+}
+
+test('the straight key held with Alt for one second sounds one tone of 18 or 19 ticks', async () => {
+  await altHeldForASecond(500, 'Alt held 1 s');
 });
 
 test('held again after the key was up for two seconds, while the screen waits for it, the same', async () => {
-  await startCapture(page);
-  await page.keyboard.press('6');
-  await waitForScreenText(page, 'Simulate Straight Key');
-  await page.waitForTimeout(2500);
-  await page.keyboard.down('Alt');
-  await page.waitForTimeout(1000);
-  await page.keyboard.up('Alt');
-  await page.waitForTimeout(500);
-  const run = await stopCapture(page);
-  await page.keyboard.press('F1');
-  await waitForScreenText(page, 'Advanced Training Menu');
-
-  const edges = edgesOf(run);
-  assert.equal(edges.length, 1, `${edges.length} tones`);
-  const [edge] = edges;
-  assert.equal(edge.strayFrame, null);
-  const ticks = (edge.measuredEnd - edge.onset) / run.sampleRate / kTickSeconds;
-  figure('straight key: Alt held 1 s after 2.5 s up sounded (ticks)', ticks.toFixed(3));
-
-  assert.ok(Math.abs(ticks - 18) < 0.01 || Math.abs(ticks - 19) < 0.01, `${ticks} ticks`);
-  assert.ok(Math.abs(edge.onsetErrorToTicks) <= 1 && Math.abs(edge.endErrorToTicks) <= 1,
-            JSON.stringify({ ...edge, span: undefined }));
+  const { run, edge } = await altHeldForASecond(2500, 'Alt held 1 s after 2.5 s up');
   // Looking every tick, the 2.5 s up would be some 45 requests of a tick of silence; waiting,
   // the second of looks before the wait and the silence after it.
   const beforeTheTone = run.commands.filter((c) => c.type === 'tone' && c.frame < edge.onset).length;
