@@ -125,7 +125,8 @@ test('keyboard sending from the field sounds one dit per E; the button held 1 s 
   await startCapture(page);
   await type('6');
   await waitForScreenText(page, 'Simulate Straight Key');
-  await page.waitForTimeout(500);
+  // Long enough for the screen to be waiting for the key, as it is when a learner starts.
+  await page.waitForTimeout(2000);
   // Held with a finger: a touch that starts, rests a second and ends.
   const button = await page.evaluate(() => document.querySelector('#soft-keys .straight-key').getBoundingClientRect().toJSON());
   await holdTouch(page, button.x + button.width / 2, button.y + button.height / 2, 1000);
