@@ -6,15 +6,13 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { keyedSpans, measureEdges, timeline } from '../audio/tone_grid.mjs';
 import {
   isChromium, launchBrowser, openPage, pressKeys, serveSite, startToMainMenu, waitForScreenText, waitForText,
 } from '../lib/harness.mjs';
 import {
-  decodeMorse, kTickSeconds, recordScreens, recordedScreens, startCapture, stopCapture,
+  decodeMorse, edgesOf, kTickSeconds, recordScreens, recordedScreens, startCapture, stopCapture,
 } from '../lib/sound.mjs';
 
-const kRampSeconds = 0.005;
 const figure = (name, value) => console.log(`figure: ${name}: ${value}`);
 
 let site;
@@ -37,11 +35,6 @@ after(async () => {
   await site?.close();
 });
 
-// The heard spans of a capture with their edges measured from the samples.
-function edgesOf(run) {
-  const spans = keyedSpans(timeline(run.commands, run.sampleRate), run.sampleRate);
-  return measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
-}
 
 test('a random code test sounds what its echo shows, every edge on the tick grid', async () => {
   await recordScreens(page);
@@ -219,8 +212,7 @@ test('with PAUSE 0 the parade keeps every gap at one tick, to within 1/32 tick',
   await waitForText(page, 3, 30, 'Set Length Of Each DIT, DAH, SPACE And PAUSE');
   const run = await stopCapture(page);
 
-  const spans = keyedSpans(timeline(run.commands, run.sampleRate), run.sampleRate);
-  const edges = measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
+  const edges = edgesOf(run);
   const tick = kTickSeconds * run.sampleRate;
   // The gaps between tones heard in the parade; the last tone may have been cut by F1.
   const gaps = edges.slice(1).map((edge, i) => (edge.onset - edges[i].measuredEnd) / tick);

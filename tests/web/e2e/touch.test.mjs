@@ -7,11 +7,8 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { keyedSpans, measureEdges, timeline } from '../audio/tone_grid.mjs';
 import { holdTouch, kArtifacts, sharePage, waitForScreenText, waitForText } from '../lib/harness.mjs';
-import { kTickSeconds, startCapture, stopCapture } from '../lib/sound.mjs';
-
-const kRampSeconds = 0.005;
+import { edgesOf, kTickSeconds, startCapture, stopCapture } from '../lib/sound.mjs';
 
 let page;
 let problems;
@@ -38,10 +35,6 @@ async function type(text) {
   }
 }
 
-function edgesOf(run) {
-  const spans = keyedSpans(timeline(run.commands, run.sampleRate), run.sampleRate);
-  return measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
-}
 
 // Points of the window, every 10 css pixels, where neither the screen's surround, nor the keys,
 // nor the bar lies: a band of bare page.

@@ -5,7 +5,16 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { keyedSpans, measureEdges, timeline } from '../audio/tone_grid.mjs';
+
 export const kTickSeconds = 10 / 182;
+const kRampSeconds = 0.005;
+
+// The heard spans of a capture, each with its edges as the samples show them.
+export function edgesOf(run) {
+  const spans = keyedSpans(timeline(run.commands, run.sampleRate), run.sampleRate);
+  return measureEdges(run.samples, run.firstFrame, spans, Math.round(kRampSeconds * run.sampleRate));
+}
 
 // The probe (tests/web/probe) is not in the site: the test server serves it beside the site.
 async function probe(page) {
