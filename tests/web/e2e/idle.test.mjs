@@ -117,4 +117,3 @@ test('the straight key screen with no key held wakes about once a second', async
   // module says once a second that it is quiet (it is kept running for the key).
   assert.ok(screen.total <= 2 * kSeconds, `the straight key screen woke ${screen.total} times`);
 });
-

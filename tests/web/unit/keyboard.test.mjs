@@ -274,4 +274,3 @@ test('a wait for the shift state settles when a modifier goes down or up, a lock
   // A state other than `from` already: at once.
   await keyboard.waitForShiftChange(0, -1);
 });
-
