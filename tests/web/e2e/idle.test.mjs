@@ -68,15 +68,21 @@ async function measure(page) {
   return { wakes, total: Object.values(wakes).reduce((a, b) => a + b, 0), busy: (100 * (after[0] - before[0])) / seconds };
 }
 
+// The program's page at its main menu, its wakes counted from the page's first script on. The
+// counting is added before a navigation, not followed by a reload: after a reload of a page with
+// the script added, a headless Firefox page once in several runs never showed the end of its
+// title to the driver, nor answered it.
+async function countedVekaAtMainMenu() {
+  const { page } = await openPage(shared.browser, 'about:blank');
+  await page.addInitScript(countWakes);
+  await page.goto(shared.site.url);
+  assert.ok(await page.evaluate(() => typeof window.wakes === 'object'), 'the page\'s wakes are counted');
+  await startToMainMenu(page);
+  return page;
+}
+
 test('the main menu wakes and costs no more than a 1 Hz clock page', async () => {
-  // The counting is there from the page's first script on. Added before a navigation, not
-  // followed by a reload: after a reload of a page with the script added, a headless Firefox page
-  // once in several runs never showed the end of its title to the driver, nor answered it.
-  const { page: veka } = await openPage(shared.browser, 'about:blank');
-  await veka.addInitScript(countWakes);
-  await veka.goto(shared.site.url);
-  assert.ok(await veka.evaluate(() => typeof window.wakes === 'object'), 'the page\'s wakes are counted');
-  await startToMainMenu(veka);
+  const veka = await countedVekaAtMainMenu();
   // Settled: the menu drawn, the sound module gone quiet.
   await veka.waitForTimeout(1500);
   const menu = await measure(veka);
@@ -99,10 +105,7 @@ test('the main menu wakes and costs no more than a 1 Hz clock page', async () =>
 });
 
 test('the straight key screen with no key held wakes about once a second', async () => {
-  const { page } = await openPage(shared.browser, 'about:blank');
-  await page.addInitScript(countWakes);
-  await page.goto(shared.site.url);
-  await startToMainMenu(page);
+  const page = await countedVekaAtMainMenu();
   await page.keyboard.press('4');
   await waitForScreenText(page, 'Advanced Training Menu');
   await page.keyboard.press('6');

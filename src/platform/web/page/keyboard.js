@@ -153,13 +153,11 @@ export class Keyboard {
   // Handles a keydown; true when the page should keep it from the browser.
   keyDown(event) {
     this.noteModifiers(event);
-    if (event.code in kModifierBits) {
-      this.held.add(event.code);
-      this.wakeAtAShiftChange();
-      // Alt alone would move the focus to the browser's menu.
-      return event.key === 'Alt' || event.key === 'AltGraph';
-    }
+    const modifier = event.code in kModifierBits;
+    if (modifier) this.held.add(event.code);
     this.wakeAtAShiftChange();
+    // Alt alone would move the focus to the browser's menu.
+    if (modifier) return event.key === 'Alt' || event.key === 'AltGraph';
     const meaning = describeKeyDown(event);
     if (meaning === null) {
       this.deliverPendingEscape();
@@ -191,9 +189,10 @@ export class Keyboard {
   // Handles a keyup; true when the page should keep it from the browser.
   keyUp(event) {
     this.noteModifiers(event);
-    if (event.code in kModifierBits) this.held.delete(event.code);
+    const modifier = event.code in kModifierBits;
+    if (modifier) this.held.delete(event.code);
     this.wakeAtAShiftChange();
-    return event.code in kModifierBits && (event.key === 'Alt' || event.key === 'AltGraph');
+    return modifier && (event.key === 'Alt' || event.key === 'AltGraph');
   }
 
   // A paste is kept up to what the keyboard buffer keeps of one; the rest is dropped, and said.
