@@ -44,16 +44,22 @@ void ToneSynth::Cut() {
   voice_.Release();
 }
 
+void ToneSynth::CutAtOrAfterTheEnd(std::int64_t frame) {
+  if (current_) {
+    CutAt(frame);
+    return;
+  }
+  waiting_.reset();
+  // Nothing sounds: what was rendered since the last tone ended is silence, so a silence queued
+  // next may start back on the cut's frame, though never before that end (the whole length of
+  // one that was cut, which may be still to come).
+  cut_frame_ = std::clamp(frame, std::min(CurrentEndFrame(), frame_), frame_);
+}
+
 void ToneSynth::CutAt(std::int64_t frame) {
   waiting_.reset();
   cut_frame_.reset();
-  if (!current_) {
-    // Nothing sounds: what was rendered since the last tone ended is silence, so a silence queued
-    // next may start back on the cut's frame, though never before that end (the whole length of
-    // one that was cut, which may be still to come).
-    cut_frame_ = std::clamp(frame, std::min(CurrentEndFrame(), frame_), frame_);
-    return;
-  }
+  if (!current_) return;
   frame = std::clamp(frame, started_frame_, CurrentEndFrame());
   if (frame > frame_) {
     // The rest of the run counts from the cut, as though the tone had been that long.

@@ -42,9 +42,12 @@ class ToneSynth {
   // Ends the sounding tone on `frame` (kept between its start and its end) and forgets the
   // waiting one. A frame still to come is where the tone ends, as if that were its length, so a
   // tone queued meanwhile starts exactly there. A frame already rendered ends the tone now, and
-  // a silence queued next may start back on that frame (see ToneRequest::timeline_frame); so
-  // may one after a cut that came when nothing sounded, from the end of the last tone on.
+  // a silence queued next may start back on that frame (see ToneRequest::timeline_frame).
   void CutAt(std::int64_t frame);
+  // The same, and when nothing sounds, a silence queued next may still start back on `frame`,
+  // from the end of the last tone on. For a caller whose frames are rendered without a pause (the
+  // browser's worklet): the terminal's feed keeps its own timeline while its stream is stopped.
+  void CutAtOrAfterTheEnd(std::int64_t frame);
 
   // Renders `frames` frames of `channels` interleaved channels.
   void Render(float* out, int frames, int channels);

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 // The same tone of 10 ticks, rendered 4000 frames past its end with nothing after it.
-TEST(ToneSynthCut, ACutWhenNothingSoundsLetsASilenceAfterItStartBackOnItsFrameFromTheToneEndOn) {
+TEST(ToneSynthCut, ACutAfterTheEndWhenNothingSoundsLetsASilenceStartBackOnItsFrameFromTheToneEndOn) {
   struct Case {
     const char* name;
     std::int64_t cut;  // from the end of the tone
@@ -213,7 +213,7 @@ TEST(ToneSynthCut, ACutWhenNothingSoundsLetsASilenceAfterItStartBackOnItsFrameFr
     std::vector<float> out(static_cast<std::size_t>(end) + 4001);
     synth.Render(out.data(), static_cast<int>(end) + 4000, 1);
     ASSERT_FALSE(synth.IsPlaying()) << c.name;
-    synth.CutAt(end + c.cut);
+    synth.CutAtOrAfterTheEnd(end + c.cut);
     synth.Queue({.id = 2, .frequency = c.next_frequency, .units = UnitsOfTicks(1), .timeline_frame = end + c.next_timeline});
     EXPECT_EQ(synth.started_frame() - end, c.expected_start) << c.name;
     synth.Render(&out.back(), 1, 1);
@@ -225,9 +225,19 @@ TEST(ToneSynthCut, ACutWhenNothingSoundsLetsASilenceAfterItStartBackOnItsFrameFr
   std::vector<float> out(1000);
   synth.Render(out.data(), 1000, 1);
   synth.CutAt(500);
-  synth.CutAt(600);
+  synth.CutAtOrAfterTheEnd(600);
   synth.Queue({.id = 2, .frequency = kSilence, .units = UnitsOfTicks(1), .timeline_frame = 700});
   EXPECT_EQ(synth.started_frame(), 1000);
+
+  // A plain cut when nothing sounds leaves the silence after it to start now.
+  ToneSynth plain(kRate);
+  plain.Queue({.id = 1, .frequency = 1000, .units = UnitsOfTicks(1)});
+  const std::int64_t end = plain.CurrentEndFrame();
+  std::vector<float> rendered(static_cast<std::size_t>(end) + 4000);
+  plain.Render(rendered.data(), static_cast<int>(rendered.size()), 1);
+  plain.CutAt(end + 2000);
+  plain.Queue({.id = 2, .frequency = kSilence, .units = UnitsOfTicks(1), .timeline_frame = end + 2010});
+  EXPECT_EQ(plain.started_frame(), end + 4000);
 }
 
 TEST(ToneSynthCut, ACutStillToComeLetsTheToneSoundUpToItsFrameAndFallFromThere) {

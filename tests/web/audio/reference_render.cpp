@@ -69,7 +69,7 @@ int main() {
       std::int64_t timeline_frame = -1;
       words >> timeline_frame;
       if (timeline_frame >= 0) {
-        synth.CutAt(timeline_frame);
+        synth.CutAtOrAfterTheEnd(timeline_frame);
       } else {
         synth.Cut();
       }

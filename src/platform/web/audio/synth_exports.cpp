@@ -60,7 +60,7 @@ void veka_synth_queue(SynthBox* box, double id, double frequency, double units, 
 // Ends the sounding tone on `frame` of the page's timeline, or now when it gives none.
 void veka_synth_cut(SynthBox* box, double frame) {
   if (frame >= 0) {
-    box->synth.CutAt(static_cast<std::int64_t>(frame));
+    box->synth.CutAtOrAfterTheEnd(static_cast<std::int64_t>(frame));
   } else {
     box->synth.Cut();
   }
