@@ -130,21 +130,29 @@ TEST(ToneFeed, DurationZeroReturnsAtOnceAndTheNextToneDoesNotWaitForTheCutOne) {
 TEST(ToneFeed, ACutLandsWhereTheProgramsTimelinePutsItNotAtTheNextBuffer) {
   // A symbol's last element with no pause after it: the element's space, cut as soon as it has
   // started, then the tick of silence that ends the symbol. The cut belongs at the space's start
-  // plus the program's own time in between, wherever in a buffer that falls.
-  ToneFeed feed(kRate, [] {});
-  FreeRenderer renderer(feed);
-  const std::int64_t unit = FramesOfUnits(1, kRate);
-  for (int symbol = 0; symbol < 12; ++symbol) {
-    feed.Tone(1000, 1);
-    feed.Tone(kSilence, 1);
-    const Clock::time_point space_started = Clock::now();
-    const std::int64_t space = feed.started_frame();
-    feed.Tone(kSilence, 0);
-    const std::int64_t program = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - space_started).count() * kRate / 1'000'000;
-    feed.Tone(kSilence, 1);
-    const std::int64_t cut = feed.started_frame();
-    EXPECT_GE(cut, space) << "symbol " << symbol;
-    EXPECT_LE(cut, space + program + unit) << "symbol " << symbol << ": the cut waited for the next buffer";
+  // plus the program's own time after the request returned, wherever in a buffer that falls; a
+  // wake-up the machine's load makes late (a wait check that takes 4 ms stands in for it) is
+  // not the program's time.
+  const struct {
+    const char* name;
+    std::chrono::milliseconds check_takes;
+  } cases[] = {{"woken on time", std::chrono::milliseconds(0)}, {"woken late", std::chrono::milliseconds(4)}};
+  for (const auto& c : cases) {
+    ToneFeed feed(kRate, [&] { std::this_thread::sleep_for(c.check_takes); });
+    FreeRenderer renderer(feed);
+    const std::int64_t unit = FramesOfUnits(1, kRate);
+    for (int symbol = 0; symbol < 12; ++symbol) {
+      feed.Tone(1000, 1);
+      feed.Tone(kSilence, 1);
+      const Clock::time_point space_started = Clock::now();
+      const std::int64_t space = feed.started_frame();
+      feed.Tone(kSilence, 0);
+      const std::int64_t program = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - space_started).count() * kRate / 1'000'000;
+      feed.Tone(kSilence, 1);
+      const std::int64_t cut = feed.started_frame();
+      EXPECT_GE(cut, space) << c.name << ", symbol " << symbol;
+      EXPECT_LE(cut, space + program + unit) << c.name << ", symbol " << symbol << ": the cut came late";
+    }
   }
 }
 

@@ -24,6 +24,12 @@ constexpr std::chrono::milliseconds kFreshToneGrace{50};
 // under load, a server that holds its clients up) no longer keeps the time: the clock does,
 // until its next buffer joins it again.
 constexpr std::chrono::milliseconds kStallTime{250};
+// The program's timeline runs on from the moment a request returns, which it takes for the
+// moment its tone was heard: a wake-up that the machine's load made late, up to this much, is not
+// the program's time, and a cut that follows at once still falls on the tone's start. Seen on a
+// loaded machine: a wake 2.6 ms late stretched a symbol's gap by as much. A thread held up for
+// longer has truly lost the time, and a cut counts it.
+constexpr std::chrono::milliseconds kForgivenWakeLateness{5};
 
 // A stream started afresh is handed its first buffers at once, to fill the device's queue, and
 // what they say of when they are heard counts only what is queued ahead of them; the next buffer
@@ -340,7 +346,7 @@ void ToneFeed::Tone(double frequency, double ticks) {
     SleepUntil(heard);
     last_start_known_ = true;
     last_start_frame_ = frame;
-    last_start_time_ = heard;
+    last_start_time_ = heard + std::clamp<Clock::duration>(Clock::now() - heard, Clock::duration::zero(), kForgivenWakeLateness);
   } catch (...) {
     // The program is ending: the tone it no longer waits for must not sound on its own.
     commands_.TryPush({.cut = true, .request = {}});

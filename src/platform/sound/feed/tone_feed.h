@@ -167,7 +167,8 @@ class ToneFeed {
 
   // The program's thread alone.
   std::uint64_t next_id_ = 0;
-  // Where the program's last tone started, in frames, and when it was heard.
+  // Where the program's last tone started, in frames, and when it was heard (by the program's
+  // timeline: a late wake-up forgiven).
   bool last_start_known_ = false;
   std::int64_t last_start_frame_ = 0;
   Clock::time_point last_start_time_;
