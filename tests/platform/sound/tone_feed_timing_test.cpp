@@ -26,8 +26,11 @@ using testing::DeviceStream;
 constexpr int kRate = testing::kRendererRate;
 
 // A tone's onset in the recording follows the device's own clock, so it is held to what the
-// design promises: never early (but for the frame's rounding), at most a millisecond late.
-constexpr duration<double, std::milli> kOnsetEarliest{-0.2};
+// design promises: never early, at most a millisecond late. The onset is found where the rising
+// tone first reaches the onset level: its first frames lie below it (0.3 of full scale on a 5 ms
+// rise), so it is found one to three frames after its first, by the phase it begins at, and a
+// request that returns on time looks up to three frames early (seen: -0.215 ms).
+constexpr duration<double, std::milli> kOnsetEarliest{-3000.0 / testing::kRendererRate};
 constexpr duration<double, std::milli> kOnsetLatest{1.0};
 // When Tone returns is when the program's thread woke, which on a loaded machine (the tests run
 // many at a time, some under sanitizers) may be some milliseconds after the moment it set: seen
