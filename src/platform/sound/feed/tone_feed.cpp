@@ -26,9 +26,9 @@ constexpr std::chrono::milliseconds kFreshToneGrace{50};
 constexpr std::chrono::milliseconds kStallTime{250};
 // The program's timeline runs on from the moment a request returns, which it takes for the
 // moment its tone was heard: a wake-up that the machine's load made late, up to this much, is not
-// the program's time, and a cut that follows at once still falls on the tone's start. Seen on a
-// loaded machine: a wake 2.6 ms late stretched a symbol's gap by as much. A thread held up for
-// longer has truly lost the time, and a cut counts it.
+// the program's time, and a cut that follows at once still falls on the tone's start. On a loaded
+// machine a symbol's gap with no pause after it came out 2.6 ms long, as such a wake-up makes it.
+// A thread held up for longer has truly lost the time, and a cut counts it.
 constexpr std::chrono::milliseconds kForgivenWakeLateness{5};
 
 // A stream started afresh is handed its first buffers at once, to fill the device's queue, and
