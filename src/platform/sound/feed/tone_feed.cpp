@@ -30,6 +30,15 @@ constexpr std::chrono::milliseconds kStallTime{250};
 // machine a symbol's gap with no pause after it came out 2.6 ms long, as such a wake-up makes it.
 // A thread held up for longer has truly lost the time, and a cut counts it.
 constexpr std::chrono::milliseconds kForgivenWakeLateness{5};
+// A pause of some ticks while the stream is stopped is often the lead-in to sound (the
+// preparation before a test), and the tone after it is asked for only as the pause's last tick
+// begins. A stream started then has that tick to settle in, and its first buffers may say it is
+// heard up to 49 ms sooner than it is: the tone lost its head (26 ms, seen once in a random
+// test's first element). So the stream is started this long before such a pause ends; if nothing
+// sounds after it, it stops again once idle. Not for the single ticks of silence a screen sends
+// while it waits, nor once a screen has sent many in a row.
+constexpr std::chrono::milliseconds kRunUpBeforeAPauseEnds{100};
+constexpr std::int64_t kLeastRunUpPauseUnits = 4 * kUnitsPerTick;
 
 // A stream started afresh is handed its first buffers at once, to fill the device's queue, and
 // what they say of when they are heard counts only what is queued ahead of them; the next buffer
@@ -263,10 +272,24 @@ ToneFeed::Clock::time_point ToneFeed::KeepTime() {
   const bool wants_sound = hold || !synth_.StaysSilent();
   Clock::time_point next = hold ? hold_fresh_until_ : Clock::time_point::max();
   if (synth_.IsPlaying()) next = std::min(next, clock_.TimeOf(synth_.CurrentEndFrame()));
+  const Clock::time_point run_up = state == State::kStopped ? RunUpTime() : Clock::time_point::max();
+  if (run_up > now) next = std::min(next, run_up);
   Release();
   State stopped = State::kStopped;
-  if (wants_sound && state_.compare_exchange_strong(stopped, State::kStarting, std::memory_order_acq_rel)) start_();
+  if ((wants_sound || run_up <= now) && state_.compare_exchange_strong(stopped, State::kStarting, std::memory_order_acq_rel)) {
+    start_();
+  }
   return next;
+}
+
+// When the stream should start ahead of the end of the silence under way, holding the
+// synthesis; time_point::max when it should not.
+ToneFeed::Clock::time_point ToneFeed::RunUpTime() const {
+  if (!synth_.IsPlaying() || !synth_.StaysSilent()) return Clock::time_point::max();
+  if (pause_.silences_in_a_row <= 0 || synth_.silences_in_a_row() >= pause_.silences_in_a_row) return Clock::time_point::max();
+  const std::int64_t end = synth_.CurrentEndFrame();
+  if (end - synth_.started_frame() < FramesOfUnits(kLeastRunUpPauseUnits, sample_rate_)) return Clock::time_point::max();
+  return clock_.TimeOf(end) - kRunUpBeforeAPauseEnds;
 }
 
 template <typename Done>

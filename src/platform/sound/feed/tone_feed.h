@@ -106,6 +106,7 @@ class ToneFeed {
   bool PauseIfLongQuiet(int frames);
   // The program's thread's.
   Clock::time_point KeepTime();
+  Clock::time_point RunUpTime() const;
   void TakeOverFromRenderer();
   template <typename Done>
   void WaitFor(Done done);
