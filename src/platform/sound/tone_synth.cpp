@@ -33,6 +33,7 @@ void ToneSynth::Queue(const ToneRequest& request) {
   cut_frame_.reset();
   run_start_frame_ = start;
   run_units_ = 0;
+  silences_in_a_row_ = 0;
   Begin(request);
   SettleBoundaries();
 }

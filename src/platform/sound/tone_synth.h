@@ -68,7 +68,7 @@ class ToneSynth {
   // The output is silence and stays so until a tone that Sounds is queued: the voice has faded
   // out and neither the running tone nor the waiting one sounds.
   bool StaysSilent() const;
-  // Silence tones begun since the last tone that sounds.
+  // Silence tones begun since the last tone that sounds, in the present run of back-to-back tones.
   std::int64_t silences_in_a_row() const { return silences_in_a_row_; }
   std::int64_t frames_rendered() const { return frame_; }
   // The frame on which the running tone ends; meaningful only while IsPlaying.

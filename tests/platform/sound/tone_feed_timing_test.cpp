@@ -275,25 +275,36 @@ TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftCutsTheHeadOfTheToneAndS
 // A pause of some ticks with the stream stopped (a test's preparation), and then a tone asked for
 // only as the pause's last tick begins. The stream is started ahead of the pause's end, so that
 // even one whose first buffers say it is heard 40 ms sooner than it is has settled by then: the
-// tone is heard whole, as long as the one after it, and neither comes early.
+// tone is heard whole, as long as the one after it, and neither comes early. So too when the
+// screen before sent silence tick after tick (the straight key with no key held) and then went
+// quiet: those silences were a run of their own.
 TEST(ToneFeedTiming, AToneAfterAPauseWithTheStreamStoppedIsHeardWhole) {
-  Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
-                {.latency = milliseconds(40), .confirm_after = milliseconds(3), .prefill_buffers = 4,
-                 .unheard_latency = milliseconds(40)});
-  const Played played = Play(device.feed, {{kSilence, 20}, {kSilence, 1}, {800, 2}, {kSilence, 2}, {600, 2}, {kSilence, 1}});
-  const std::vector<Clock::time_point> onsets = device.stream.Onsets();
-  const std::vector<Clock::time_point> ends = device.stream.Ends();
-  ASSERT_EQ(onsets.size(), 2u);
-  ASSERT_EQ(ends.size(), 2u);
-  EXPECT_EQ(device.stream.starts(), 1);
-  const duration<double, std::milli> first = ends[0] - onsets[0];
-  const duration<double, std::milli> second = ends[1] - onsets[1];
-  EXPECT_NEAR(first.count(), second.count(), 3 * 1000.0 / kRate) << "the tone after the pause lost its head";
-  ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 2, "after a pause");
-  for (std::size_t i = 0; i < onsets.size(); ++i) {
-    const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
-    EXPECT_GE(late.count(), kOnsetEarliest.count()) << "tone " << i << " returned before it was heard";
-    EXPECT_LE(late.count(), kReturnLatest.count()) << "tone " << i << " returned after it was heard";
+  const struct {
+    const char* name;
+    int silences_before;
+  } cases[] = {{"after a quiet menu", 0}, {"after a screen that sent silences", 20}};
+  for (const auto& c : cases) {
+    Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
+                  {.latency = milliseconds(40), .confirm_after = milliseconds(3), .prefill_buffers = 4,
+                   .unheard_latency = milliseconds(40)});
+    for (int i = 0; i < c.silences_before; ++i) device.feed.Tone(kSilence, 1);
+    std::this_thread::sleep_for(milliseconds(300));
+    const Played played =
+        Play(device.feed, {{kSilence, 20}, {kSilence, 1}, {800, 2}, {kSilence, 2}, {600, 2}, {kSilence, 1}});
+    const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+    const std::vector<Clock::time_point> ends = device.stream.Ends();
+    ASSERT_EQ(onsets.size(), 2u) << c.name;
+    ASSERT_EQ(ends.size(), 2u) << c.name;
+    EXPECT_EQ(device.stream.starts(), 1) << c.name;
+    const duration<double, std::milli> first = ends[0] - onsets[0];
+    const duration<double, std::milli> second = ends[1] - onsets[1];
+    EXPECT_NEAR(first.count(), second.count(), 3 * 1000.0 / kRate) << c.name << ": the tone after the pause lost its head";
+    ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 2, c.name);
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+      const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
+      EXPECT_GE(late.count(), kOnsetEarliest.count()) << c.name << ": tone " << i << " returned before it was heard";
+      EXPECT_LE(late.count(), kReturnLatest.count()) << c.name << ": tone " << i << " returned after it was heard";
+    }
   }
 }
 
