@@ -41,6 +41,14 @@ constexpr duration<double, std::milli> kReturnLatest{8.0};
 constexpr duration<double, std::milli> kStartingReturnLatest =
     kReturnLatest + duration<double, std::milli>(1000.0 * testing::kRendererBuffer / testing::kRendererRate);
 
+// The output's rule for stopping: idle for a tenth of a second, or 16 silences in a row and
+// 0.3 s of them.
+constexpr ToneFeed::PausePolicy kStopsInQuiet{.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10,
+                                              .silences_in_a_row = 16};
+// A sound server's whole latency (40 ms) left out of a new stream's first buffers.
+constexpr DeviceStream::Options kHeardLaterThanItSays{.latency = milliseconds(40), .confirm_after = milliseconds(3),
+                                                      .prefill_buffers = 4, .unheard_latency = milliseconds(40)};
+
 Clock::duration Ticks(double ticks) {
   return std::chrono::duration_cast<Clock::duration>(duration<double>(ticks / kTicksPerSecond));
 }
@@ -208,8 +216,7 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
   for (std::size_t c = 0; c < cases.size(); ++c) {
     runs.emplace_back([&, c] {
       const auto& [quiet, device_case] = cases[c];
-      Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
-                    device_case.options);
+      Device device(kRate, kStopsInQuiet, device_case.options);
       std::vector<Step> steps = {{1000, 1}};
       steps.insert(steps.end(), quiet.between.begin(), quiet.between.end());
       steps.push_back({800, 1});
@@ -240,9 +247,7 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
 // silence). That tone then loses its head and is heard from where it stands: it ends on its
 // place, its request returns there, and the tone after is on its place too. Nothing is early.
 TEST(ToneFeedTiming, AStreamHeardLaterThanTheSilenceLeftCutsTheHeadOfTheToneAndShiftsNothing) {
-  Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
-                {.latency = milliseconds(40), .confirm_after = milliseconds(3), .prefill_buffers = 4,
-                 .unheard_latency = milliseconds(40)});
+  Device device(kRate, kStopsInQuiet, kHeardLaterThanItSays);
   std::vector<Step> steps = {{1000, 1}};
   const std::vector<Step> silences = Silences(40);
   steps.insert(steps.end(), silences.begin(), silences.end());
@@ -284,9 +289,7 @@ TEST(ToneFeedTiming, AToneAfterAPauseWithTheStreamStoppedIsHeardWhole) {
     int silences_before;
   } cases[] = {{"after a quiet menu", 0}, {"after a screen that sent silences", 20}};
   for (const auto& c : cases) {
-    Device device(kRate, {.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10, .silences_in_a_row = 16},
-                  {.latency = milliseconds(40), .confirm_after = milliseconds(3), .prefill_buffers = 4,
-                   .unheard_latency = milliseconds(40)});
+    Device device(kRate, kStopsInQuiet, kHeardLaterThanItSays);
     for (int i = 0; i < c.silences_before; ++i) device.feed.Tone(kSilence, 1);
     std::this_thread::sleep_for(milliseconds(300));
     const Played played =

@@ -204,7 +204,7 @@ bool ToneFeed::PauseIfLongQuiet(int frames) {
   if (pause_.idle_frames <= 0) return false;
   quiet_frames_ = synth_.StaysSilent() ? quiet_frames_ + frames : 0;
   const bool idle = !synth_.IsPlaying();
-  if (!idle && (pause_.silence_frames <= 0 || synth_.silences_in_a_row() < pause_.silences_in_a_row)) return false;
+  if (!idle && (pause_.silence_frames <= 0 || !ManySilencesInARow())) return false;
   // A request that arrived meanwhile keeps the renderer going; one that arrives after this look
   // finds the clock keeping the time.
   if (quiet_frames_ < (idle ? pause_.idle_frames : pause_.silence_frames) || !commands_.IsEmpty()) return false;
@@ -286,7 +286,7 @@ ToneFeed::Clock::time_point ToneFeed::KeepTime() {
 // synthesis; time_point::max when it should not.
 ToneFeed::Clock::time_point ToneFeed::RunUpTime() const {
   if (!synth_.IsPlaying() || !synth_.StaysSilent()) return Clock::time_point::max();
-  if (pause_.silences_in_a_row <= 0 || synth_.silences_in_a_row() >= pause_.silences_in_a_row) return Clock::time_point::max();
+  if (pause_.silences_in_a_row <= 0 || ManySilencesInARow()) return Clock::time_point::max();
   const std::int64_t end = synth_.CurrentEndFrame();
   if (end - synth_.started_frame() < FramesOfUnits(kLeastRunUpPauseUnits, sample_rate_)) return Clock::time_point::max();
   return clock_.TimeOf(end) - kRunUpBeforeAPauseEnds;

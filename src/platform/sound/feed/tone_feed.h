@@ -104,6 +104,8 @@ class ToneFeed {
   Clock::time_point RunAccount(Clock::time_point heard_at);
   void Settle(Clock::time_point origin);
   bool PauseIfLongQuiet(int frames);
+  // A screen that waits with silence after silence: the policy's count of them, back to back.
+  bool ManySilencesInARow() const { return synth_.silences_in_a_row() >= pause_.silences_in_a_row; }
   // The program's thread's.
   Clock::time_point KeepTime();
   Clock::time_point RunUpTime() const;
