@@ -24,7 +24,8 @@ inline constexpr int kRendererBuffer = 64;
 // With `prefill_buffers`, a run's first buffers are asked for at once, to fill the device's
 // queue, and say they are heard `unheard_latency` sooner than they are (the sound server's part
 // of the latency is left out until the device plays); the device begins to play that much after
-// the start, and the next buffer comes a period after that.
+// the start, and the next buffer comes a period after that. `fill_stall` holds the thread up
+// before the second of them, as a loaded machine may (the device still plays on time).
 // It stops when the feed pauses it and says so `confirm_after` later, as a sound library's
 // "finished" notification does; a start (from the starter's thread) takes `start_delay`.
 // Everything it renders is kept with the moment it is really heard.
@@ -36,6 +37,7 @@ class DeviceStream {
     std::chrono::microseconds confirm_after{0};
     int prefill_buffers = 0;
     std::chrono::microseconds unheard_latency{0};
+    std::chrono::microseconds fill_stall{0};
   };
   DeviceStream(ToneFeed& feed, Options options)
       : feed_(feed), options_(options), thread_([this] { Run(); }) {}
@@ -141,6 +143,7 @@ class DeviceStream {
                                           ? start + options_.unheard_latency + FrameTime((index - options_.prefill_buffers + 1) * kRendererBuffer)
                                           : start + FrameTime(index * kRendererBuffer);
       std::this_thread::sleep_until(filling ? start : paced);
+      if (filling && index == 1) std::this_thread::sleep_for(options_.fill_stall);
       const Clock::time_point heard_at = start + options_.latency + FrameTime(index * kRendererBuffer);
       const bool go_on = feed_.Render(buffer.data(), kRendererBuffer, 1, filling ? heard_at - options_.unheard_latency : heard_at);
       {

@@ -185,12 +185,20 @@ struct DeviceCase {
 
 // A device of 30 ms latency that says so from its first buffer, and one whose first buffers,
 // asked for at once as a start fills its queue, say they are heard at once, 8 ms too soon (a
-// sound server's share, which only the buffers that come once the device plays include).
+// sound server's share, which only the buffers that come once the device plays include). The
+// same again with its filling held up for 5 ms after the first buffer (a loaded machine): the
+// buffers that follow are still its queue's, and say what the first said.
 const std::vector<DeviceCase>& Devices() {
   static const std::vector<DeviceCase> devices = {
       {"a device that says its latency", {.latency = milliseconds(30), .confirm_after = milliseconds(3)}},
       {"a device whose first buffers say 8 ms too little",
        {.latency = milliseconds(8), .confirm_after = milliseconds(3), .prefill_buffers = 4, .unheard_latency = milliseconds(8)}},
+      {"a device whose first buffers say 8 ms too little, held up while it fills",
+       {.latency = milliseconds(8),
+        .confirm_after = milliseconds(3),
+        .prefill_buffers = 4,
+        .unheard_latency = milliseconds(8),
+        .fill_stall = milliseconds(5)}},
   };
   return devices;
 }

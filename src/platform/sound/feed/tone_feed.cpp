@@ -48,8 +48,13 @@ constexpr std::int64_t kLeastRunUpPauseUnits = 4 * kUnitsPerTick;
 // a client recording the server in 1 ms blocks, 1.4 to 8.6 ms with one in its default blocks,
 // and up to 49 ms for a process's very first stream or one started soon after the one before
 // (its next buffer then comes as much later). A buffer at least this long after a run's first is
-// taken for one of the device's own.
+// taken for one of the device's own when it says the run is heard later than the first did: a
+// thread held up while the queue fills (a loaded machine) hands over the rest of the queue's
+// buffers late, and they say what the first said. A device that says its whole latency from the
+// first buffer says nothing later, and its run settles on the first buffer this long in.
 constexpr std::chrono::milliseconds kAccountSettles{4};
+constexpr std::chrono::microseconds kAccountSaysLater{250};
+constexpr std::chrono::milliseconds kAccountSettlesAtLatest{20};
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
@@ -175,7 +180,10 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
 ToneFeed::Clock::time_point ToneFeed::RunAccount(Clock::time_point heard_at) {
   if (!run_settled_) {
     const Clock::duration handed_over = std::chrono::duration_cast<Clock::duration>(DurationOfFrames(run_frames_, sample_rate_));
-    if (Clock::now() - run_began_ < kAccountSettles) return run_origin_ + handed_over;
+    const Clock::duration into_run = Clock::now() - run_began_;
+    const bool says_later = heard_at - handed_over - run_origin_ > kAccountSaysLater;
+    const bool settles = into_run >= kAccountSettlesAtLatest || (into_run >= kAccountSettles && says_later);
+    if (!settles) return run_origin_ + handed_over;
     Settle(heard_at - handed_over);
   }
   return heard_at;
