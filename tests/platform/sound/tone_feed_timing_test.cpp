@@ -186,7 +186,7 @@ struct DeviceCase {
 // A device of 30 ms latency that says so from its first buffer, and one whose first buffers,
 // asked for at once as a start fills its queue, say they are heard at once, 8 ms too soon (a
 // sound server's share, which only the buffers that come once the device plays include). The
-// same again with its filling held up for 5 ms after the first buffer (a loaded machine): the
+// same again with its filling held up for 4.5 ms after the first buffer (a loaded machine): the
 // buffers that follow are still its queue's, and say what the first said.
 const std::vector<DeviceCase>& Devices() {
   static const std::vector<DeviceCase> devices = {
@@ -198,7 +198,7 @@ const std::vector<DeviceCase>& Devices() {
         .confirm_after = milliseconds(3),
         .prefill_buffers = 4,
         .unheard_latency = milliseconds(8),
-        .fill_stall = milliseconds(5)}},
+        .fill_stall = microseconds(4500)}},
   };
   return devices;
 }

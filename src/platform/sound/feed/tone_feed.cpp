@@ -48,13 +48,14 @@ constexpr std::int64_t kLeastRunUpPauseUnits = 4 * kUnitsPerTick;
 // a client recording the server in 1 ms blocks, 1.4 to 8.6 ms with one in its default blocks,
 // and up to 49 ms for a process's very first stream or one started soon after the one before
 // (its next buffer then comes as much later). A buffer at least this long after a run's first is
-// taken for one of the device's own when it says the run is heard later than the first did: a
-// thread held up while the queue fills (a loaded machine) hands over the rest of the queue's
-// buffers late, and they say what the first said. A device that says its whole latency from the
-// first buffer says nothing later, and its run settles on the first buffer this long in.
+// taken for one of the device's own when it says the run is heard later than the first did, or
+// once most of a period has gone by since the first: the device asks for its own only when it has
+// played a period. Before that, one that says nothing later is still the queue's, handed over late
+// by a thread held up while the queue fills (a loaded machine; seen 4-5 ms, and the tone that
+// started the stream returned that much before it was heard).
 constexpr std::chrono::milliseconds kAccountSettles{4};
 constexpr std::chrono::microseconds kAccountSaysLater{250};
-constexpr std::chrono::milliseconds kAccountSettlesAtLatest{20};
+constexpr double kPeriodBeforeTheDevicesOwn = 0.9;
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
@@ -177,13 +178,13 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
 
 // When this buffer's first frame is heard: by the run's first buffer until the run settles, then
 // by each buffer's own account.
-ToneFeed::Clock::time_point ToneFeed::RunAccount(Clock::time_point heard_at) {
+ToneFeed::Clock::time_point ToneFeed::RunAccount(Clock::time_point heard_at, int frames) {
   if (!run_settled_) {
     const Clock::duration handed_over = std::chrono::duration_cast<Clock::duration>(DurationOfFrames(run_frames_, sample_rate_));
     const Clock::duration into_run = Clock::now() - run_began_;
     const bool says_later = heard_at - handed_over - run_origin_ > kAccountSaysLater;
-    const bool settles = into_run >= kAccountSettlesAtLatest || (into_run >= kAccountSettles && says_later);
-    if (!settles) return run_origin_ + handed_over;
+    const bool period_played = into_run >= kPeriodBeforeTheDevicesOwn * DurationOfFrames(frames, sample_rate_);
+    if (into_run < kAccountSettles || !(says_later || period_played)) return run_origin_ + handed_over;
     Settle(heard_at - handed_over);
   }
   return heard_at;
@@ -234,7 +235,7 @@ bool ToneFeed::Render(float* out, int frames, int channels, Clock::time_point he
     return true;
   }
   if (!renderer_keeps_time_) JoinTimeline(heard_at);
-  const Clock::time_point buffer_heard = RunAccount(heard_at);
+  const Clock::time_point buffer_heard = RunAccount(heard_at, frames);
   const int lead = static_cast<int>(std::min<std::int64_t>(lead_in_frames_, frames));
   std::fill(out, out + static_cast<long>(lead) * channels, 0.0f);
   // The synthesis's next frame comes after the whole lead-in, not only this buffer's share.

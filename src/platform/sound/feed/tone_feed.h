@@ -101,7 +101,7 @@ class ToneFeed {
   std::int64_t HeardNanoseconds(std::int64_t frame) const;
   // The callback's.
   void JoinTimeline(Clock::time_point heard_at);
-  Clock::time_point RunAccount(Clock::time_point heard_at);
+  Clock::time_point RunAccount(Clock::time_point heard_at, int frames);
   void Settle(Clock::time_point origin);
   bool PauseIfLongQuiet(int frames);
   // A screen that waits with silence after silence: the policy's count of them, back to back.
