@@ -189,16 +189,14 @@ struct DeviceCase {
 // same again with its filling held up for 4.5 ms after the first buffer (a loaded machine): the
 // buffers that follow are still its queue's, and say what the first said.
 const std::vector<DeviceCase>& Devices() {
+  constexpr DeviceStream::Options kSays8MsTooLittle{.latency = milliseconds(8), .confirm_after = milliseconds(3),
+                                                    .prefill_buffers = 4, .unheard_latency = milliseconds(8)};
+  DeviceStream::Options held_up = kSays8MsTooLittle;
+  held_up.fill_stall = microseconds(4500);
   static const std::vector<DeviceCase> devices = {
       {"a device that says its latency", {.latency = milliseconds(30), .confirm_after = milliseconds(3)}},
-      {"a device whose first buffers say 8 ms too little",
-       {.latency = milliseconds(8), .confirm_after = milliseconds(3), .prefill_buffers = 4, .unheard_latency = milliseconds(8)}},
-      {"a device whose first buffers say 8 ms too little, held up while it fills",
-       {.latency = milliseconds(8),
-        .confirm_after = milliseconds(3),
-        .prefill_buffers = 4,
-        .unheard_latency = milliseconds(8),
-        .fill_stall = microseconds(4500)}},
+      {"a device whose first buffers say 8 ms too little", kSays8MsTooLittle},
+      {"a device whose first buffers say 8 ms too little, held up while it fills", held_up},
   };
   return devices;
 }

@@ -181,11 +181,12 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
 ToneFeed::Clock::time_point ToneFeed::RunAccount(Clock::time_point heard_at, int frames) {
   if (!run_settled_) {
     const Clock::duration handed_over = std::chrono::duration_cast<Clock::duration>(DurationOfFrames(run_frames_, sample_rate_));
+    const Clock::time_point origin = heard_at - handed_over;
     const Clock::duration into_run = Clock::now() - run_began_;
-    const bool says_later = heard_at - handed_over - run_origin_ > kAccountSaysLater;
+    const bool says_later = origin - run_origin_ > kAccountSaysLater;
     const bool period_played = into_run >= kPeriodBeforeTheDevicesOwn * DurationOfFrames(frames, sample_rate_);
     if (into_run < kAccountSettles || !(says_later || period_played)) return run_origin_ + handed_over;
-    Settle(heard_at - handed_over);
+    Settle(origin);
   }
   return heard_at;
 }

@@ -220,7 +220,7 @@ def cmd_sound_placement(args, _tmux):
 # the sound server's ALSA plugin those accounts wander: within one second of a run, by 90 to 300
 # parts per million either way, a fresh estimate each run. Measured over 139 turns of this check,
 # each chirp against the one before: -29.8 to +21.8 samples at 48 kHz, 5 of them more than 8
-# samples early (an earlier session saw +49.8 late). So a chirp may be up to about two thirds of
+# samples early (seen once late: +49.8). So a chirp may be up to about two thirds of
 # a millisecond early against the one before, which the design does not prevent with this sound
 # path; the check allows a millisecond either way. It still catches what a stream start that is
 # not joined to the timeline does: 3 to 20 ms off.
