@@ -142,8 +142,8 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   }
   const run = await stopCapture(page);
   const keyTimes = await page.evaluate(() => window.keyTimes);
-  figure('keyboard sending: the suspended sound started again in (ms)',
-         (await page.evaluate(() => window.resumeMs)).map((ms) => ms.toFixed(1)).join(' '));
+  const resumeMs = await page.evaluate(() => window.resumeMs);
+  figure('keyboard sending: the suspended sound started again in (ms)', resumeMs.map((ms) => ms.toFixed(1)).join(' '));
   const { trailing, latencyMs } = await page.evaluate(() => {
     const { clock, context } = window.vekaPage.audio();
     return { trailing: clock.trailing, latencyMs: (context.baseLatency + context.outputLatency) * 1000 };
@@ -169,25 +169,33 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   // timestamp settles only with the second render of the new run, and the tone waits a look of
   // 11 ms past that rather than go early: 14-15 ms after heard was seen in Chromium (4 ms in
   // other runs), so the bound is two renders and a little more.
-  // Firefox's clock moves in whole milliseconds, with a jitter: there the reference and the page
-  // may read it a step apart.
+  // Firefox's clock moves in whole milliseconds, with a jitter that rounds a moment to either
+  // step, and there the reference and the return are both read off it: the earliest of the
+  // test's block reports and of the page's own looks at the rendering, which are not the same
+  // looks, and the moment of the return. So the two may be a step apart each way: in 25 runs
+  // here, alone and under load, and one on the CI machine, they were -1.29 to +3.10 ms apart,
+  // the median of a run up to 2.02.
   const clockStep = await page.evaluate(() => {
     const first = performance.now();
     let next = first;
     while (next === first) next = performance.now();
     return next - first;
   });
-  assert.ok(Math.min(...afterHeard) >= -Math.max(0.2, clockStep), `returned early: ${afterHeard.map((d) => d.toFixed(2))}`);
-  assert.ok(median(afterHeard) <= 2 && Math.max(...afterHeard) <= 25, `${afterHeard.map((d) => d.toFixed(2))}`);
+  const readsApart = 2 * clockStep;
+  assert.ok(Math.min(...afterHeard) >= -Math.max(0.2, readsApart), `returned early: ${afterHeard.map((d) => d.toFixed(2))}`);
+  assert.ok(median(afterHeard) <= 2 + readsApart && Math.max(...afterHeard) <= 25, `${afterHeard.map((d) => d.toFixed(2))}`);
   // From the key to the dit heard: the output's latency and a little more.
-  const delays = dits.map((r, i) => r.startedMs - keyTimes[i]);
+  const delays = dits.map((r, i) => heardMs(r) - keyTimes[i]);
   const sorted = [...delays].sort((a, b) => a - b);
   figure('keyboard sending: key to its dit heard, median and most (ms)',
          `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ${sorted.at(-1).toFixed(1)}`);
   figure('audio context: base and output latency (ms)', latencyMs.toFixed(1));
-  // A suspended context starting again adds to it: in Firefox the first dit after a quiet spell
-  // was heard 97-100 ms after its key against a stated latency of 46 ms.
-  assert.ok(sorted[0] > 0 && sorted.at(-1) < latencyMs + 60, `delays ${delays.map((d) => d.toFixed(1))}`);
+  // A suspended context starting again adds its start to it: in Firefox the first dit after a
+  // quiet spell was heard 0.3-3 ms more than the stated latency (42-47 ms) after the resume that
+  // started it had ended (resumes of 14-56 ms), and the other dits within 7 ms of that latency.
+  const longestResumeMs = Math.max(0, ...resumeMs);
+  assert.ok(sorted[0] > 0 && sorted.at(-1) < latencyMs + longestResumeMs + 15,
+            `delays ${delays.map((d) => d.toFixed(1))}, the resumes ${resumeMs.map((ms) => ms.toFixed(1))}`);
   assert.deepEqual(problems, []);
 });
 
