@@ -26,6 +26,15 @@ before(async () => {
   ({ page, problems } = await openPage(browser, site.url));
   await startToMainMenu(page);
   assert.equal(await page.evaluate(() => window.vekaPage.audio().hasSound), true, 'the page has sound');
+  // At the output's own rate the browser does not resample the sound, and the output's timestamp
+  // stays steady.
+  const rates = await page.evaluate(async () => {
+    const own = new AudioContext();
+    const rate = own.sampleRate;
+    await own.close();
+    return { page: window.vekaPage.audio().context.sampleRate, output: rate };
+  });
+  assert.equal(rates.page, rates.output, 'the sound runs at the output\'s own rate');
   await page.keyboard.press('4');
   await waitForScreenText(page, 'Advanced Training Menu');
 });
@@ -61,7 +70,7 @@ test('a random code test sounds what its echo shows, every edge on the tick grid
   const stray = edges.filter((e) => e.strayFrame !== null);
   assert.deepEqual(stray.map((e) => e.strayFrame), [], 'sound between the tones');
   const worst = Math.max(...edges.flatMap((e) => [Math.abs(e.onsetErrorToTicks), Math.abs(e.endErrorToTicks)]));
-  figure('random code test: largest tone edge error against the tick grid (samples at 48 kHz)',
+  figure(`random code test: largest tone edge error against the tick grid (samples at ${run.sampleRate / 1000} kHz)`,
          worst.toFixed(3));
   assert.ok(worst <= 1, `an edge ${worst} samples off the tick grid`);
 });

@@ -46,7 +46,7 @@ const LOST_NOTICE = 'The sound stopped working, so VEKA went on without sound (w
 export class VekaAudio {
   // Use open(); this is the silent generator until start() succeeds.
   constructor(sampleRate) {
-    this.rate = sampleRate;
+    this.rate = sampleRate ?? null; // the context's, once it runs
     this.context = null;
     this.node = null;
     this.silent = new SilentTones();
@@ -71,8 +71,12 @@ export class VekaAudio {
   }
 
   // Call from a user gesture: browsers start sound only after one. Never throws; without sound
-  // the returned object runs silently and has a notice.
-  static async open({ sampleRate = 48000 } = {}) {
+  // the returned object runs silently and has a notice. Without a `sampleRate` the context runs
+  // at the output's own: a context at another rate is resampled by the browser, and Chromium's
+  // output timestamp then swings by 10 ms and more (on a sound server at 44.1 kHz a 48 kHz
+  // context's stamps said a frame is heard 11 ms later, one millisecond a render, and then
+  // sooner again), so that a tone let its caller go 3 ms early or 10 ms late.
+  static async open({ sampleRate } = {}) {
     const audio = new VekaAudio(sampleRate);
     try {
       await audio.start(sampleRate);

@@ -33,8 +33,8 @@ async function compileSynth() {
   return WebAssembly.compile(await response.arrayBuffer());
 }
 
-// The context, asked to run. Call it before anything is awaited, while the user's gesture still
-// counts.
+// The context, asked to run, at `sampleRate` or, without one, at the output's own. Call it before
+// anything is awaited, while the user's gesture still counts.
 export function openContext(sampleRate) {
   if (typeof AudioContext !== 'function' || typeof AudioWorkletNode !== 'function') {
     throw new StartFailure('this browser has no audio worklets');
