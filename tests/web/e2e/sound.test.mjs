@@ -181,9 +181,9 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   // Firefox's clock moves in whole milliseconds, with a jitter that rounds a moment to either
   // step, and there the reference and the return are both read off it: the earliest of the
   // test's block reports and of the page's own looks at the rendering, which are not the same
-  // looks, and the moment of the return. So the two may be a step apart each way: in 25 runs
-  // here, alone and under load, and one on the CI machine, they were -1.29 to +3.10 ms apart,
-  // the median of a run up to 2.02.
+  // looks, and the moment of the return. So the two may be a step apart each way: in about 30
+  // runs here, alone and under load, and one on the CI machine, they were -1.29 to +3.10 ms
+  // apart, the median of a run up to 2.02.
   const clockStep = await page.evaluate(() => {
     const first = performance.now();
     let next = first;
