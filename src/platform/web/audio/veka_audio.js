@@ -75,7 +75,7 @@ export class VekaAudio {
   // at the output's own: a context at another rate is resampled by the browser, and Chromium's
   // output timestamp then swings by 10 ms and more (on a sound server at 44.1 kHz a 48 kHz
   // context's stamps said a frame is heard 11 ms later, one millisecond a render, and then
-  // sooner again), so that a tone let its caller go 3 ms early or 10 ms late.
+  // sooner again), so that a tone let its caller go up to 3 ms early or 30 ms late.
   static async open({ sampleRate } = {}) {
     const audio = new VekaAudio(sampleRate);
     try {
