@@ -118,6 +118,18 @@ void ExpectOnsetsOnTheirPlaces(const std::vector<Clock::time_point>& onsets,
   }
 }
 
+// Each sounding tone's request returned once the tone was heard, never before it, and at most
+// `first_latest` (the first) or kReturnLatest (the others) after.
+void ExpectReturnsWhenHeard(const Played& played, const std::vector<Clock::time_point>& onsets,
+                            duration<double, std::milli> first_latest, const std::string& what) {
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
+    const duration<double, std::milli> latest = i == 0 ? first_latest : kReturnLatest;
+    EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": tone " << i << " returned before it was heard";
+    EXPECT_LE(late.count(), latest.count()) << what << ": tone " << i << " returned after it was heard";
+  }
+}
+
 // However long the stream takes to start, the program's thread never waits for it: time goes on
 // by the clock, and once the stream runs every tone is heard on its place. The three starts run
 // side by side, each with its own feed and stream.
@@ -234,12 +246,7 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
         const std::string what = cases[c].first.name + ", " + cases[c].second.name;
         ASSERT_EQ(onsets.size(), 2u) << what;
         ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 1, what);
-        for (std::size_t i = 0; i < onsets.size(); ++i) {
-          const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
-          const duration<double, std::milli> latest = i == 0 ? kStartingReturnLatest : kReturnLatest;
-          EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": tone " << i << " returned before it was heard";
-          EXPECT_LE(late.count(), latest.count()) << what << ": tone " << i << " returned after it was heard";
-        }
+        ExpectReturnsWhenHeard(played, onsets, kStartingReturnLatest, what);
         EXPECT_EQ(starts, cases[c].first.stream_stops ? 2 : 1) << what << ": the stream's starts";
       };
     });
@@ -309,11 +316,7 @@ TEST(ToneFeedTiming, AToneAfterAPauseWithTheStreamStoppedIsHeardWhole) {
     const duration<double, std::milli> second = ends[1] - onsets[1];
     EXPECT_NEAR(first.count(), second.count(), 3 * 1000.0 / kRate) << c.name << ": the tone after the pause lost its head";
     ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 2, c.name);
-    for (std::size_t i = 0; i < onsets.size(); ++i) {
-      const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
-      EXPECT_GE(late.count(), kOnsetEarliest.count()) << c.name << ": tone " << i << " returned before it was heard";
-      EXPECT_LE(late.count(), kReturnLatest.count()) << c.name << ": tone " << i << " returned after it was heard";
-    }
+    ExpectReturnsWhenHeard(played, onsets, kReturnLatest, c.name);
   }
 }
 
@@ -332,12 +335,7 @@ TEST(ToneFeedTiming, AToneJustAfterAWarmUpReturnsWhenItIsHeard) {
     const Played played = Play(device.feed, {{1000, 2}, {kSilence, 3}, {600, 1}, {kSilence, 1}});
     const std::vector<Clock::time_point> onsets = device.stream.Onsets();
     ASSERT_EQ(onsets.size(), 2u) << device_case.name;
-    for (std::size_t i = 0; i < onsets.size(); ++i) {
-      const duration<double, std::milli> late = played.returns_of_sounding[i] - onsets[i];
-      const duration<double, std::milli> latest = i == 0 ? kStartingReturnLatest : kReturnLatest;
-      EXPECT_GE(late.count(), kOnsetEarliest.count()) << device_case.name << ": tone " << i << " returned before it was heard";
-      EXPECT_LE(late.count(), latest.count()) << device_case.name << ": tone " << i << " returned after it was heard";
-    }
+    ExpectReturnsWhenHeard(played, onsets, kStartingReturnLatest, device_case.name);
     EXPECT_LT(Milliseconds(onsets[0] - asked), 30 + 10) << device_case.name << ": the first tone waited out skipped frames";
     ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 2, device_case.name);
   }
