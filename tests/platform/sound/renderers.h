@@ -26,6 +26,8 @@ inline constexpr int kRendererBuffer = 64;
 // of the latency is left out until the device plays); the device begins to play that much after
 // the start, and the next buffer comes a period after that. `fill_stall` holds the thread up
 // before the second of them, as a loaded machine may (the device still plays on time).
+// `later_by_run` makes the stream's runs, one by one, heard that much later than its first
+// buffers say (the last given holds for every run after).
 // It stops when the feed pauses it and says so `confirm_after` later, as a sound library's
 // "finished" notification does; a start (from the starter's thread) takes `start_delay`.
 // Everything it renders is kept with the moment it is really heard.
@@ -38,6 +40,7 @@ class DeviceStream {
     int prefill_buffers = 0;
     std::chrono::microseconds unheard_latency{0};
     std::chrono::microseconds fill_stall{0};
+    std::vector<std::chrono::microseconds> later_by_run{};
   };
   DeviceStream(ToneFeed& feed, Options options)
       : feed_(feed), options_(options), thread_([this] { Run(); }) {}
@@ -126,6 +129,9 @@ class DeviceStream {
     std::int64_t index = 0;
     Clock::time_point start;
     bool was_running = false;
+    int run = 0;
+    std::chrono::microseconds latency = options_.latency;
+    std::chrono::microseconds unheard = options_.unheard_latency;
     while (!stop_) {
       if (!running_) {
         was_running = false;
@@ -137,15 +143,21 @@ class DeviceStream {
         start = run_start_;
         index = 0;
         was_running = true;
+        const std::vector<std::chrono::microseconds>& later = options_.later_by_run;
+        const std::chrono::microseconds extra =
+            later.empty() ? std::chrono::microseconds(0) : later[std::min<std::size_t>(run, later.size() - 1)];
+        latency = options_.latency + extra;
+        unheard = options_.unheard_latency + extra;
+        ++run;
       }
       const bool filling = index < options_.prefill_buffers;
       const Clock::time_point paced = options_.prefill_buffers > 0
-                                          ? start + options_.unheard_latency + FrameTime((index - options_.prefill_buffers + 1) * kRendererBuffer)
+                                          ? start + unheard + FrameTime((index - options_.prefill_buffers + 1) * kRendererBuffer)
                                           : start + FrameTime(index * kRendererBuffer);
       std::this_thread::sleep_until(filling ? start : paced);
       if (filling && index == 1) std::this_thread::sleep_for(options_.fill_stall);
-      const Clock::time_point heard_at = start + options_.latency + FrameTime(index * kRendererBuffer);
-      const bool go_on = feed_.Render(buffer.data(), kRendererBuffer, 1, filling ? heard_at - options_.unheard_latency : heard_at);
+      const Clock::time_point heard_at = start + latency + FrameTime(index * kRendererBuffer);
+      const bool go_on = feed_.Render(buffer.data(), kRendererBuffer, 1, filling ? heard_at - unheard : heard_at);
       {
         const std::lock_guard lock(mutex_);
         heard_.push_back({heard_at, buffer});

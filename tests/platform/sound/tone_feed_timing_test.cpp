@@ -11,6 +11,7 @@
 
 #include "core/tone_rules.h"
 #include "platform/sound/feed/renderer_starter.h"
+#include "platform/sound/feed/settle_history.h"
 #include "platform/sound/renderers.h"
 
 namespace veka {
@@ -46,8 +47,13 @@ constexpr duration<double, std::milli> kStartingReturnLatest =
 constexpr ToneFeed::PausePolicy kStopsInQuiet{.idle_frames = kRate / 10, .silence_frames = kRate * 3 / 10,
                                               .silences_in_a_row = 16};
 // A sound server's whole latency (40 ms) left out of a new stream's first buffers.
-constexpr DeviceStream::Options kHeardLaterThanItSays{.latency = milliseconds(40), .confirm_after = milliseconds(3),
-                                                      .prefill_buffers = 4, .unheard_latency = milliseconds(40)};
+const DeviceStream::Options kHeardLaterThanItSays{.latency = milliseconds(40), .confirm_after = milliseconds(3),
+                                                  .prefill_buffers = 4, .unheard_latency = milliseconds(40)};
+// A device whose first buffers, asked for at once as a start fills its queue, say they are heard
+// at once, 8 ms too soon (a sound server's share, which only the buffers that come once the
+// device plays include).
+const DeviceStream::Options kSays8MsTooLittle{.latency = milliseconds(8), .confirm_after = milliseconds(3),
+                                              .prefill_buffers = 4, .unheard_latency = milliseconds(8)};
 
 Clock::duration Ticks(double ticks) {
   return std::chrono::duration_cast<Clock::duration>(duration<double>(ticks / kTicksPerSecond));
@@ -195,14 +201,10 @@ struct DeviceCase {
   DeviceStream::Options options;
 };
 
-// A device of 30 ms latency that says so from its first buffer, and one whose first buffers,
-// asked for at once as a start fills its queue, say they are heard at once, 8 ms too soon (a
-// sound server's share, which only the buffers that come once the device plays include). The
-// same again with its filling held up for 4.5 ms after the first buffer (a loaded machine): the
-// buffers that follow are still its queue's, and say what the first said.
+// A device of 30 ms latency that says so from its first buffer, one whose first buffers say
+// 8 ms too little, and the same again with its filling held up for 4.5 ms after the first buffer
+// (a loaded machine): the buffers that follow are still its queue's, and say what the first said.
 const std::vector<DeviceCase>& Devices() {
-  constexpr DeviceStream::Options kSays8MsTooLittle{.latency = milliseconds(8), .confirm_after = milliseconds(3),
-                                                    .prefill_buffers = 4, .unheard_latency = milliseconds(8)};
   DeviceStream::Options held_up = kSays8MsTooLittle;
   held_up.fill_stall = microseconds(4500);
   static const std::vector<DeviceCase> devices = {
@@ -339,6 +341,73 @@ TEST(ToneFeedTiming, AToneJustAfterAWarmUpReturnsWhenItIsHeard) {
     EXPECT_LT(Milliseconds(onsets[0] - asked), 30 + 10) << device_case.name << ": the first tone waited out skipped frames";
     ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 2, device_case.name);
   }
+}
+
+// Once the stream's runs have settled alike, a tone that starts the stream is let go when it is
+// heard, by the latest of them, not a device period later when its own run settles. Where they
+// settled far apart, or the sink may have slept since the last, there is nothing to go by: the
+// tone waits for its own run to settle, and no request returns before its tone is heard. Each run
+// is one short tone and the quiet that stops the stream.
+TEST(ToneFeedTiming, OnceRunsSettleAlikeAToneThatStartsTheStreamReturnsWhenHeard) {
+  constexpr int kAlike = static_cast<int>(SettleHistory::kRemembered);
+  struct RunsCase {
+    std::string name;
+    std::vector<microseconds> later_by_run;
+    int runs;
+    std::chrono::milliseconds quiet_before_last;
+    bool let_go_when_heard;
+  };
+  std::vector<microseconds> far_apart;
+  for (int run = 0; run < kAlike; ++run) far_apart.push_back(milliseconds(run % 4));
+  far_apart.push_back(milliseconds(6));
+  std::vector<microseconds> after_sleep(kAlike, microseconds(0));
+  after_sleep.push_back(milliseconds(3));
+  const std::vector<RunsCase> cases = {
+      {"runs that settle alike", {}, kAlike + 8, milliseconds(0), true},
+      {"runs that settle up to 3 ms apart, then 3 ms later than any", far_apart, kAlike + 2, milliseconds(0), false},
+      {"runs alike, then a sink that may have slept and is heard 3 ms later", after_sleep, kAlike + 1,
+       milliseconds(5200), false},
+  };
+  std::vector<std::function<void()>> checks(cases.size());
+  std::vector<std::thread> threads;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    threads.emplace_back([&, c] {
+      const RunsCase& runs_case = cases[c];
+      DeviceStream::Options options = kSays8MsTooLittle;
+      options.later_by_run = runs_case.later_by_run;
+      Device device(kRate, {.idle_frames = kRate / 20}, options);
+      std::vector<Clock::time_point> returns;
+      for (int run = 0; run < runs_case.runs; ++run) {
+        if (run == runs_case.runs - 1) std::this_thread::sleep_for(runs_case.quiet_before_last);
+        device.feed.Tone(1000, 0.25);
+        returns.push_back(Clock::now());
+        device.feed.Tone(kSilence, 0.25);
+        if (!device.stream.AwaitPause()) break;
+      }
+      const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+      const int starts = device.stream.starts();
+      checks[c] = [=, &cases] {
+        const RunsCase& checked = cases[c];
+        ASSERT_EQ(starts, checked.runs) << checked.name << ": the stream's starts";
+        ASSERT_EQ(onsets.size(), returns.size()) << checked.name;
+        std::vector<double> late_once_alike;
+        for (std::size_t run = 0; run < onsets.size(); ++run) {
+          const double late = Milliseconds(returns[run] - onsets[run]);
+          EXPECT_GE(late, kOnsetEarliest.count()) << checked.name << ": run " << run << " returned before it was heard";
+          EXPECT_LE(late, kStartingReturnLatest.count()) << checked.name << ": run " << run << " returned after it was heard";
+          if (run >= static_cast<std::size_t>(kAlike)) late_once_alike.push_back(late);
+        }
+        if (!checked.let_go_when_heard) return;
+        // A loaded machine may wake any request late, but not most of them by half a period.
+        std::nth_element(late_once_alike.begin(), late_once_alike.begin() + late_once_alike.size() / 2, late_once_alike.end());
+        const double half_period = 500.0 * testing::kRendererBuffer / kRate;
+        EXPECT_LT(late_once_alike[late_once_alike.size() / 2], half_period)
+            << checked.name << ": the tones still waited for their runs to settle";
+      };
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& check : checks) check();
 }
 
 // A tone after a long idle begins a run of its own: it is heard as soon as the stream started

@@ -56,6 +56,10 @@ constexpr std::int64_t kLeastRunUpPauseUnits = 4 * kUnitsPerTick;
 constexpr std::chrono::milliseconds kAccountSettles{4};
 constexpr std::chrono::microseconds kAccountSaysLater{250};
 constexpr double kPeriodBeforeTheDevicesOwn = 0.9;
+// A sound server suspends a sink that no stream has used for a while (5 s by default in
+// PulseAudio and PipeWire), and one woken up may well be heard later than before: a run is taken
+// to be like the ones before only if the last began within that.
+constexpr std::chrono::seconds kSinkMaySleepAfter{5};
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
@@ -143,8 +147,11 @@ void ToneFeed::Publish() {
   if (synth_.started_id() == published_id_) return;
   published_id_ = synth_.started_id();
   started_frame_.store(synth_.started_frame(), std::memory_order_relaxed);
-  started_heard_ns_.store(HeardNanoseconds(synth_.started_frame()), std::memory_order_relaxed);
-  started_run_.store(renderer_keeps_time_ && !run_settled_ ? run_id_ : 0, std::memory_order_relaxed);
+  const bool unsettled = renderer_keeps_time_ && !run_settled_;
+  std::int64_t heard_ns = HeardNanoseconds(synth_.started_frame());
+  if (unsettled && run_expected_later_) heard_ns += run_expected_later_->count();
+  started_heard_ns_.store(heard_ns, std::memory_order_relaxed);
+  started_run_.store(unsettled && !run_expected_later_ ? run_id_ : 0, std::memory_order_relaxed);
   started_id_.store(published_id_, std::memory_order_release);
   sem_post(&wake_);
 }
@@ -163,7 +170,10 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
   lead_in_frames_ = run_placed_ ? std::max<std::int64_t>(0, frame - target) : 0;
   ++run_id_;
   run_frames_ = 0;
-  run_began_ = Clock::now();
+  const Clock::time_point now = Clock::now();
+  const bool sink_kept_awake = now - run_began_ < kSinkMaySleepAfter;
+  run_expected_later_ = sink_kept_awake ? settles_.Expected() : std::nullopt;
+  run_began_ = now;
   run_origin_ = heard_at;
   run_settled_ = false;
   renderer_keeps_time_ = true;
@@ -192,15 +202,17 @@ ToneFeed::Clock::time_point ToneFeed::RunAccount(Clock::time_point heard_at, int
 }
 
 // The run's first frame is heard at `origin`, by a buffer of the device's own. Requests that
-// began before are heard that much later than their first account (their returns wait for it),
-// and so is the timeline the run joined, if it had anything under way: those frames are taken
-// back at once, out of the lead-in first, then out of whatever lies ahead. Silence ahead gives
-// way; a tone that ran short of it loses its head instead and is heard from where it stands, so
-// that it and everything after it end on their places and nothing is shifted later.
+// began before are heard that much later than their first account (their returns wait for it,
+// unless the runs before said as much), and so is the timeline the run joined, if it had
+// anything under way: those frames are taken back at once, out of the lead-in first, then out
+// of whatever lies ahead. Silence ahead gives way; a tone that ran short of it loses its head
+// instead and is heard from where it stands, so that it and everything after it end on their
+// places and nothing is shifted later.
 void ToneFeed::Settle(Clock::time_point origin) {
   run_settled_ = true;
   const Clock::duration later = std::max(Clock::duration::zero(), origin - run_origin_);
   settle_shift_ns_.store(std::chrono::duration_cast<nanoseconds>(later).count(), std::memory_order_relaxed);
+  settles_.Add(later);
   settled_run_.store(run_id_, std::memory_order_release);
   sem_post(&wake_);
   if (!run_placed_) return;
@@ -367,9 +379,9 @@ void ToneFeed::Tone(double frequency, double ticks) {
     const std::uint64_t run = started_run_.load(std::memory_order_relaxed);
     const std::int64_t frame = started_frame();
     if (run != 0) {
-      // Begun in a run whose account has not settled: it is heard no sooner than that said, and
-      // once the run settles (a device period on), exactly when. Should the clock take the time
-      // over first, what was said stands.
+      // Begun in a run whose account has not settled, with nothing to go by from the runs before:
+      // it is heard no sooner than that said, and once the run settles (a device period on),
+      // exactly when. Should the clock take the time over first, what was said stands.
       WaitFor([&] {
         return settled_run_.load(std::memory_order_acquire) >= run || !renderer_keeps_time_.load(std::memory_order_acquire);
       });

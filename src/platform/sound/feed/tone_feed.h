@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/sound/feed/clock_timeline.h"
 #include "platform/sound/feed/command_ring.h"
+#include "platform/sound/feed/settle_history.h"
 #include "platform/sound/feed/wait_check.h"
 #include "platform/sound/tone_synth.h"
 
@@ -142,6 +144,11 @@ class ToneFeed {
   Clock::time_point run_began_;
   Clock::time_point run_origin_;  // when the run's first frame is heard, by its first buffer
   bool run_settled_ = true;
+  // How much later than its first buffer says the run is heard, by the runs before, when they
+  // agree and the sink has had no time to sleep since: requests begun before it settles return
+  // by that instead of waiting for it.
+  SettleHistory settles_;
+  std::optional<SettleHistory::Duration> run_expected_later_;
   // The run joined a timeline with something under way on it (a silence before a tone, say):
   // frames that are heard late against it are taken back when it settles.
   bool run_placed_ = false;
