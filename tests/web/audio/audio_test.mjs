@@ -109,9 +109,13 @@ async function openPage(browser, { query = '', gesture = true } = {}) {
 }
 
 before(async () => {
-  server = await serve({ '/audio/': audioFolder, '/audio-without-wasm/': audioFolder, '/probe/': fileURLToPath(new URL('../probe/', import.meta.url)) },
-    new URL('page/', import.meta.url),
-    (path) => path.startsWith('/audio-without-wasm/') && path.endsWith('.wasm'));
+  server = await serve({
+    '/audio/': audioFolder, '/audio-without-wasm/': audioFolder, '/audio-stalled-worklet/': audioFolder,
+    '/probe/': fileURLToPath(new URL('../probe/', import.meta.url)),
+  },
+  new URL('page/', import.meta.url),
+  (path) => path.startsWith('/audio-without-wasm/') && path.endsWith('.wasm'),
+  (path) => path === '/audio-stalled-worklet/veka_tone_worklet.js');
   baseUrl = `http://127.0.0.1:${server.address().port}`;
   soundBrowser = await launch(['--autoplay-policy=no-user-gesture-required']);
   silentRun = playWithoutGesture();
@@ -280,6 +284,13 @@ test('without sound: the same start times, silently, with the notice', async (t)
   await t.test('a module that cannot be loaded', async () => {
     const { page, opened } = await openPage(soundBrowser, { query: 'audio=/audio-without-wasm/' });
     assert.deepEqual(opened, { hasSound: false, notice: NO_SOUND_NOTICE('the sound module could not be loaded (404)'), sampleRate: RATE });
+    await page.close();
+  });
+
+  // A start that hangs must not keep the program from starting: it goes on silently.
+  await t.test('a worklet module whose request is never answered', { timeout: 15000 }, async () => {
+    const { page, opened } = await openPage(soundBrowser, { query: 'audio=/audio-stalled-worklet/' });
+    assert.deepEqual(opened, { hasSound: false, notice: NO_SOUND_NOTICE('the browser did not load the sound module'), sampleRate: RATE });
     await page.close();
   });
 });

@@ -7,11 +7,13 @@ import { fileURLToPath } from 'node:url';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm' };
 
 // `routes` maps a path prefix to a folder; anything else comes from `rest` (a folder URL).
-// `refuse(path)` answers 404 for paths that should look missing.
-export function serve(routes, rest, refuse = () => false) {
+// `refuse(path)` answers 404 for paths that should look missing; `stall(path)` never answers
+// (the connection stays open until the server closes), as a request lost on its way.
+export function serve(routes, rest, refuse = () => false, stall = () => false) {
   const restFolder = fileURLToPath(rest);
   const server = http.createServer(async (request, response) => {
     const url = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (stall(url)) return;
     const prefix = Object.keys(routes).find((p) => url.startsWith(p));
     const folder = prefix ? routes[prefix] : restFolder;
     const file = path.join(folder, path.normalize(url.slice(prefix ? prefix.length : 1)));
@@ -25,5 +27,10 @@ export function serve(routes, rest, refuse = () => false) {
       response.end();
     }
   });
+  const close = server.close.bind(server);
+  server.close = (...args) => {
+    server.closeAllConnections(); // the stalled ones too
+    return close(...args);
+  };
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }

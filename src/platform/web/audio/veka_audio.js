@@ -14,7 +14,7 @@
 // computed with the same exact unit arithmetic, and the program is told once, in plain words.
 
 import { sleepFor } from './veka_clock.js';
-import { StartFailure, makeToneNode, noSoundNotice, openContext, withinStartTime } from './veka_audio_start.js';
+import { StartFailure, compileSynth, makeToneNode, noSoundNotice, openContext, withinStartTime } from './veka_audio_start.js';
 import { OutputClock } from './veka_output_clock.js';
 import { SilentTones } from './veka_silent_tones.js';
 import { kSilence } from './veka_rules.js';
@@ -68,6 +68,12 @@ export class VekaAudio {
     this.reportsAsked = false;
     this.cutOnTimeline = false; // the last message to the worklet was a cut on the timeline
     this.awakeHeld = false; // see holdAwake
+  }
+
+  // Begins what the sound needs that no gesture is needed for, so that the start after the first
+  // key has less to wait for. What fails is reported by open().
+  static prepare() {
+    compileSynth().catch(() => {});
   }
 
   // Call from a user gesture: browsers start sound only after one. Never throws; without sound

@@ -20,7 +20,7 @@ export function withinStartTime(promise, why) {
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
-async function compileSynth() {
+async function fetchAndCompileSynth() {
   const url = new URL('veka_synth.wasm', import.meta.url);
   let response;
   try {
@@ -31,6 +31,15 @@ async function compileSynth() {
   if (!response.ok) throw new StartFailure(`the sound module could not be loaded (${response.status})`);
   // A static host that does not know the wasm type cannot be streamed from.
   return WebAssembly.compile(await response.arrayBuffer());
+}
+
+let synthCompiled = null;
+
+// The synthesis for the worklet, fetched and compiled once. It needs no gesture, so a page may
+// begin it as it loads; a start then finds it ready.
+export function compileSynth() {
+  synthCompiled ??= fetchAndCompileSynth();
+  return synthCompiled;
 }
 
 // The context, asked to run, at `sampleRate` or, without one, at the output's own. Call it before
@@ -49,9 +58,12 @@ export function openContext(sampleRate) {
 }
 
 // The worklet's node, once the context runs; not yet connected.
+// Each step is bounded: a module load that never ends (a stalled request, a browser that does
+// not answer) would otherwise keep the program from starting at all.
 export async function makeToneNode(context, resumed) {
-  const module = await compileSynth();
-  await context.audioWorklet.addModule(new URL('veka_tone_worklet.js', import.meta.url));
+  const module = await withinStartTime(compileSynth(), 'the sound module could not be loaded in time');
+  await withinStartTime(context.audioWorklet.addModule(new URL('veka_tone_worklet.js', import.meta.url)),
+    'the browser did not load the sound module');
   await withinStartTime(resumed, 'the browser did not let the sound start');
   if (context.state !== 'running') throw new StartFailure('the browser did not let the sound start');
   return new AudioWorkletNode(context, 'veka-tone', {

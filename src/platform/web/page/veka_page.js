@@ -174,6 +174,7 @@ async function main() {
     navigator.serviceWorker.register('service_worker.js').catch(() => {});
   }
   listen();
+  VekaAudio.prepare();
   let module;
   try {
     module = await createVeka({ vekaPage: page });
