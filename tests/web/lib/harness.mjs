@@ -147,8 +147,29 @@ export async function startToTitle(page) {
   await page.keyboard.press('Enter');
   // The title takes 12-14 s in Firefox by itself; with the other browser's suite beside it, once
   // more than 20 s. How long it takes is checked where it matters, not here.
-  await waitForText(page, 21, 28, 'PRESS ANY KEY TO CONTINUE', 45000);
+  try {
+    await waitForText(page, 21, 28, 'PRESS ANY KEY TO CONTINUE', 45000);
+  } catch (error) {
+    throw new Error(`the title did not end within 45 s; the page then: ${JSON.stringify(await startState(page))}`,
+      { cause: error });
+  }
   await page.evaluate(() => { window.titleDone = performance.now(); });
+}
+
+// What a start that did not come through had got to: the curtain, the sound, the page's timings
+// and the title's last row.
+async function startState(page) {
+  return page.evaluate(() => {
+    const audio = window.vekaPage?.audio();
+    const rows = document.querySelectorAll('#mirror > div');
+    return {
+      curtain: document.getElementById('curtain')?.hidden ? null : document.getElementById('curtain-text')?.textContent,
+      sound: audio === null ? 'not opened' : { hasSound: audio.hasSound, state: audio.context?.state ?? null },
+      timings: window.vekaPage?.timings,
+      now: performance.now(),
+      row21: rows[20]?.textContent ?? null,
+    };
+  }).catch((error) => `unreadable (${error.message})`);
 }
 
 export async function startToMainMenu(page) {
