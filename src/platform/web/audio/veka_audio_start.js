@@ -57,9 +57,9 @@ export function openContext(sampleRate) {
   return { context, resumed: context.resume() };
 }
 
-// The worklet's node, once the context runs; not yet connected.
-// Each step is bounded: a module load that never ends (a stalled request, a browser that does
-// not answer) would otherwise keep the program from starting at all.
+// The worklet's node, once the context runs; not yet connected. Each step is bounded: a module
+// load that never ends (a stalled request, a browser that does not answer) would otherwise keep
+// the program from starting at all.
 export async function makeToneNode(context, resumed) {
   const module = await withinStartTime(compileSynth(), 'the sound module could not be loaded in time');
   await withinStartTime(context.audioWorklet.addModule(new URL('veka_tone_worklet.js', import.meta.url)),
