@@ -136,43 +136,47 @@ void ExpectReturnsWhenHeard(const Played& played, const std::vector<Clock::time_
   }
 }
 
+// Plays `count` cases side by side, each on a thread of its own (each takes real time), and then
+// runs the check that each play returned, on the test's own thread.
+void SideBySide(std::size_t count, const std::function<std::function<void()>(std::size_t)>& play) {
+  std::vector<std::function<void()>> checks(count);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < count; ++i) threads.emplace_back([&, i] { checks[i] = play(i); });
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& check : checks) check();
+}
+
 // However long the stream takes to start, the program's thread never waits for it: time goes on
 // by the clock, and once the stream runs every tone is heard on its place. The three starts run
 // side by side, each with its own feed and stream.
 TEST(ToneFeedTiming, ASlowStartCostsSoundButNeverTheTimeline) {
   const std::vector<milliseconds> starts = {milliseconds(300), milliseconds(1700), milliseconds(5000)};
-  std::vector<std::function<void()>> checks(starts.size());
-  std::vector<std::thread> runs;
-  for (std::size_t s = 0; s < starts.size(); ++s) {
-    runs.emplace_back([&, s] {
-      Device device(kRate, {.idle_frames = kRate / 10},
-                    {.latency = milliseconds(20), .start_delay = starts[s]});
-      std::vector<Step> steps;
-      const double ticks = (Milliseconds(starts[s]) / 1000 + 0.8) * kTicksPerSecond;
-      for (double t = 0; t < ticks; t += 2) {
-        steps.push_back({1000, 1});
-        steps.push_back({kSilence, 1});
+  SideBySide(starts.size(), [&](std::size_t s) -> std::function<void()> {
+    Device device(kRate, {.idle_frames = kRate / 10},
+                  {.latency = milliseconds(20), .start_delay = starts[s]});
+    std::vector<Step> steps;
+    const double ticks = (Milliseconds(starts[s]) / 1000 + 0.8) * kTicksPerSecond;
+    for (double t = 0; t < ticks; t += 2) {
+      steps.push_back({1000, 1});
+      steps.push_back({kSilence, 1});
+    }
+    const Clock::time_point asked = Clock::now();
+    const Played played = Play(device.feed, steps);
+    const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+    const bool lost = device.feed.renderer_lost();
+    return [=] {
+      const std::string what = "start of " + std::to_string(starts[s].count()) + " ms";
+      EXPECT_LT(Milliseconds(played.returns.front() - asked), 80) << what << ": the first tone waited for the start";
+      for (std::size_t i = 1; i < played.returns.size(); ++i) {
+        const duration<double, std::milli> late = played.returns[i] - (played.origin + Ticks(i));
+        EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": request " << i << " returned early";
+        EXPECT_LE(late.count(), kReturnLatest.count()) << what << ": request " << i << " returned late";
       }
-      const Clock::time_point asked = Clock::now();
-      const Played played = Play(device.feed, steps);
-      const std::vector<Clock::time_point> onsets = device.stream.Onsets();
-      const bool lost = device.feed.renderer_lost();
-      checks[s] = [=] {
-        const std::string what = "start of " + std::to_string(starts[s].count()) + " ms";
-        EXPECT_LT(Milliseconds(played.returns.front() - asked), 80) << what << ": the first tone waited for the start";
-        for (std::size_t i = 1; i < played.returns.size(); ++i) {
-          const duration<double, std::milli> late = played.returns[i] - (played.origin + Ticks(i));
-          EXPECT_GE(late.count(), kOnsetEarliest.count()) << what << ": request " << i << " returned early";
-          EXPECT_LE(late.count(), kReturnLatest.count()) << what << ": request " << i << " returned late";
-        }
-        EXPECT_GE(onsets.size(), 4u) << what << ": the stream never joined";
-        ExpectOnsetsOnTheirPlaces(onsets, played.places, 1, what);
-        EXPECT_FALSE(lost) << what << ": a slow start was taken for a lost device";
-      };
-    });
-  }
-  for (std::thread& run : runs) run.join();
-  for (const auto& check : checks) check();
+      EXPECT_GE(onsets.size(), 4u) << what << ": the stream never joined";
+      ExpectOnsetsOnTheirPlaces(onsets, played.places, 1, what);
+      EXPECT_FALSE(lost) << what << ": a slow start was taken for a lost device";
+    };
+  });
 }
 
 struct QuietCase {
@@ -231,30 +235,24 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
   for (const DeviceCase& device : Devices()) {
     for (const QuietCase& quiet : quiets) cases.emplace_back(quiet, device);
   }
-  std::vector<std::function<void()>> checks(cases.size());
-  std::vector<std::thread> runs;
-  for (std::size_t c = 0; c < cases.size(); ++c) {
-    runs.emplace_back([&, c] {
-      const auto& [quiet, device_case] = cases[c];
-      Device device(kRate, kStopsInQuiet, device_case.options);
-      std::vector<Step> steps = {{1000, 1}};
-      steps.insert(steps.end(), quiet.between.begin(), quiet.between.end());
-      steps.push_back({800, 1});
-      steps.push_back({kSilence, 1});
-      const Played played = Play(device.feed, steps);
-      const std::vector<Clock::time_point> onsets = device.stream.Onsets();
-      const int starts = device.stream.starts();
-      checks[c] = [=, &cases] {
-        const std::string what = cases[c].first.name + ", " + cases[c].second.name;
-        ASSERT_EQ(onsets.size(), 2u) << what;
-        ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 1, what);
-        ExpectReturnsWhenHeard(played, onsets, kStartingReturnLatest, what);
-        EXPECT_EQ(starts, cases[c].first.stream_stops ? 2 : 1) << what << ": the stream's starts";
-      };
-    });
-  }
-  for (std::thread& run : runs) run.join();
-  for (const auto& check : checks) check();
+  SideBySide(cases.size(), [&](std::size_t c) -> std::function<void()> {
+    const auto& [quiet, device_case] = cases[c];
+    Device device(kRate, kStopsInQuiet, device_case.options);
+    std::vector<Step> steps = {{1000, 1}};
+    steps.insert(steps.end(), quiet.between.begin(), quiet.between.end());
+    steps.push_back({800, 1});
+    steps.push_back({kSilence, 1});
+    const Played played = Play(device.feed, steps);
+    const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+    const int starts = device.stream.starts();
+    return [=, &cases] {
+      const std::string what = cases[c].first.name + ", " + cases[c].second.name;
+      ASSERT_EQ(onsets.size(), 2u) << what;
+      ExpectOnsetsOnTheirPlaces(onsets, played.PlacesAfter(onsets[0]), 1, what);
+      ExpectReturnsWhenHeard(played, onsets, kStartingReturnLatest, what);
+      EXPECT_EQ(starts, cases[c].first.stream_stops ? 2 : 1) << what << ": the stream's starts";
+    };
+  });
 }
 
 // A stream can turn out to be heard later than it joined by more than the silence left before the
@@ -368,46 +366,40 @@ TEST(ToneFeedTiming, OnceRunsSettleAlikeAToneThatStartsTheStreamReturnsWhenHeard
       {"runs alike, then a sink that may have slept and is heard 3 ms later", after_sleep, kAlike + 1,
        milliseconds(5200), false},
   };
-  std::vector<std::function<void()>> checks(cases.size());
-  std::vector<std::thread> threads;
-  for (std::size_t c = 0; c < cases.size(); ++c) {
-    threads.emplace_back([&, c] {
-      const RunsCase& runs_case = cases[c];
-      DeviceStream::Options options = kSays8MsTooLittle;
-      options.later_by_run = runs_case.later_by_run;
-      Device device(kRate, {.idle_frames = kRate / 20}, options);
-      std::vector<Clock::time_point> returns;
-      for (int run = 0; run < runs_case.runs; ++run) {
-        if (run == runs_case.runs - 1) std::this_thread::sleep_for(runs_case.quiet_before_last);
-        device.feed.Tone(1000, 0.25);
-        returns.push_back(Clock::now());
-        device.feed.Tone(kSilence, 0.25);
-        if (!device.stream.AwaitPause()) break;
+  SideBySide(cases.size(), [&](std::size_t c) -> std::function<void()> {
+    const RunsCase& runs_case = cases[c];
+    DeviceStream::Options options = kSays8MsTooLittle;
+    options.later_by_run = runs_case.later_by_run;
+    Device device(kRate, {.idle_frames = kRate / 20}, options);
+    std::vector<Clock::time_point> returns;
+    for (int run = 0; run < runs_case.runs; ++run) {
+      if (run == runs_case.runs - 1) std::this_thread::sleep_for(runs_case.quiet_before_last);
+      device.feed.Tone(1000, 0.25);
+      returns.push_back(Clock::now());
+      device.feed.Tone(kSilence, 0.25);
+      if (!device.stream.AwaitPause()) break;
+    }
+    const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+    const int starts = device.stream.starts();
+    return [=, &cases] {
+      const RunsCase& checked = cases[c];
+      ASSERT_EQ(starts, checked.runs) << checked.name << ": the stream's starts";
+      ASSERT_EQ(onsets.size(), returns.size()) << checked.name;
+      std::vector<double> late_once_alike;
+      for (std::size_t run = 0; run < onsets.size(); ++run) {
+        const double late = Milliseconds(returns[run] - onsets[run]);
+        EXPECT_GE(late, kOnsetEarliest.count()) << checked.name << ": run " << run << " returned before it was heard";
+        EXPECT_LE(late, kStartingReturnLatest.count()) << checked.name << ": run " << run << " returned after it was heard";
+        if (run >= static_cast<std::size_t>(kAlike)) late_once_alike.push_back(late);
       }
-      const std::vector<Clock::time_point> onsets = device.stream.Onsets();
-      const int starts = device.stream.starts();
-      checks[c] = [=, &cases] {
-        const RunsCase& checked = cases[c];
-        ASSERT_EQ(starts, checked.runs) << checked.name << ": the stream's starts";
-        ASSERT_EQ(onsets.size(), returns.size()) << checked.name;
-        std::vector<double> late_once_alike;
-        for (std::size_t run = 0; run < onsets.size(); ++run) {
-          const double late = Milliseconds(returns[run] - onsets[run]);
-          EXPECT_GE(late, kOnsetEarliest.count()) << checked.name << ": run " << run << " returned before it was heard";
-          EXPECT_LE(late, kStartingReturnLatest.count()) << checked.name << ": run " << run << " returned after it was heard";
-          if (run >= static_cast<std::size_t>(kAlike)) late_once_alike.push_back(late);
-        }
-        if (!checked.let_go_when_heard) return;
-        // A loaded machine may wake any request late, but not most of them by half a period.
-        std::nth_element(late_once_alike.begin(), late_once_alike.begin() + late_once_alike.size() / 2, late_once_alike.end());
-        const double half_period = 500.0 * testing::kRendererBuffer / kRate;
-        EXPECT_LT(late_once_alike[late_once_alike.size() / 2], half_period)
-            << checked.name << ": the tones still waited for their runs to settle";
-      };
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  for (const auto& check : checks) check();
+      if (!checked.let_go_when_heard) return;
+      // A loaded machine may wake any request late, but not most of them by half a period.
+      std::nth_element(late_once_alike.begin(), late_once_alike.begin() + late_once_alike.size() / 2, late_once_alike.end());
+      const double half_period = 500.0 * testing::kRendererBuffer / kRate;
+      EXPECT_LT(late_once_alike[late_once_alike.size() / 2], half_period)
+          << checked.name << ": the tones still waited for their runs to settle";
+    };
+  });
 }
 
 // A tone after a long idle begins a run of its own: it is heard as soon as the stream started
