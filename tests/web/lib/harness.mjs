@@ -164,7 +164,7 @@ async function startState(page) {
     const rows = document.querySelectorAll('#mirror > div');
     return {
       curtain: document.getElementById('curtain')?.hidden ? null : document.getElementById('curtain-text')?.textContent,
-      sound: audio === null ? 'not opened' : { hasSound: audio.hasSound, state: audio.context?.state ?? null },
+      sound: !audio ? 'not opened' : { hasSound: audio.hasSound, state: audio.context?.state ?? null },
       timings: window.vekaPage?.timings,
       now: performance.now(),
       row21: rows[20]?.textContent ?? null,
