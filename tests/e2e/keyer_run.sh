@@ -84,7 +84,7 @@ run_keyer() {
   check "with the pause at 0, every symbol is followed by one tick of silence, to a 32nd" \
     parade_without_pause
   check "R on the pitch screen sounds 1010 Hz for 2 ticks" pitch_tone
-  check "the receiver at a silent pitch: every chirp after a quiet turn lies on the tick grid, to a millisecond" \
+  check "the receiver at a silent pitch: every chirp after a quiet turn lies on the tick grid, never early, at most a millisecond late" \
     receiver_turns_on_the_grid
   check "SIGTERM ends the program and gives the terminal back as it was" terminate_program
   e2e_tmux_stop

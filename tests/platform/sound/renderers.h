@@ -27,7 +27,9 @@ inline constexpr int kRendererBuffer = 64;
 // the start, and the next buffer comes a period after that. `fill_stall` holds the thread up
 // before the second of them, as a loaded machine may (the device still plays on time).
 // `later_by_run` makes the stream's runs, one by one, heard that much later than its first
-// buffers say (the last given holds for every run after).
+// buffers say (the last given holds for every run after). `says_later_by_run` makes every buffer
+// of a run, the device's own too, say it is heard that much later than it is, run by run in the
+// same way: an account a little off, differently in each run, which nothing in the run shows.
 // It stops when the feed pauses it and says so `confirm_after` later, as a sound library's
 // "finished" notification does; a start (from the starter's thread) takes `start_delay`.
 // Everything it renders is kept with the moment it is really heard.
@@ -41,6 +43,7 @@ class DeviceStream {
     std::chrono::microseconds unheard_latency{0};
     std::chrono::microseconds fill_stall{0};
     std::vector<std::chrono::microseconds> later_by_run{};
+    std::vector<std::chrono::microseconds> says_later_by_run{};
   };
   DeviceStream(ToneFeed& feed, Options options)
       : feed_(feed), options_(options), thread_([this] { Run(); }) {}
@@ -124,6 +127,11 @@ class DeviceStream {
     Clock::time_point heard_at;
     std::vector<float> samples;
   };
+  // A run's share of a list given run by run, the last holding for every run after.
+  static std::chrono::microseconds OfRun(const std::vector<std::chrono::microseconds>& by_run, int run) {
+    if (by_run.empty()) return std::chrono::microseconds(0);
+    return by_run[std::min<std::size_t>(static_cast<std::size_t>(run), by_run.size() - 1)];
+  }
   void Run() {
     std::vector<float> buffer(kRendererBuffer);
     std::int64_t index = 0;
@@ -132,6 +140,7 @@ class DeviceStream {
     int run = 0;
     std::chrono::microseconds latency = options_.latency;
     std::chrono::microseconds unheard = options_.unheard_latency;
+    std::chrono::microseconds says_later{0};
     while (!stop_) {
       if (!running_) {
         was_running = false;
@@ -143,11 +152,10 @@ class DeviceStream {
         start = run_start_;
         index = 0;
         was_running = true;
-        const std::vector<std::chrono::microseconds>& later = options_.later_by_run;
-        const std::chrono::microseconds extra =
-            later.empty() ? std::chrono::microseconds(0) : later[std::min<std::size_t>(run, later.size() - 1)];
+        const std::chrono::microseconds extra = OfRun(options_.later_by_run, run);
         latency = options_.latency + extra;
         unheard = options_.unheard_latency + extra;
+        says_later = OfRun(options_.says_later_by_run, run);
         ++run;
       }
       const bool filling = index < options_.prefill_buffers;
@@ -157,7 +165,8 @@ class DeviceStream {
       std::this_thread::sleep_until(filling ? start : paced);
       if (filling && index == 1) std::this_thread::sleep_for(options_.fill_stall);
       const Clock::time_point heard_at = start + latency + FrameTime(index * kRendererBuffer);
-      const bool go_on = feed_.Render(buffer.data(), kRendererBuffer, 1, filling ? heard_at - unheard : heard_at);
+      const bool go_on =
+          feed_.Render(buffer.data(), kRendererBuffer, 1, (filling ? heard_at - unheard : heard_at) + says_later);
       {
         const std::lock_guard lock(mutex_);
         heard_.push_back({heard_at, buffer});

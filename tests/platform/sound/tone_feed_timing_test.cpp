@@ -255,6 +255,57 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
   });
 }
 
+// A run's account of when it is heard may be off by a little for as long as it runs (through a
+// sound server's ALSA plugin by a few tenths of a millisecond, differently in every run), and
+// nothing in the run shows it. Of two tones, each after a stopped stream, the second, placed by a
+// run that says it is heard 0.25 ms later than it is, against the clock that an exact run left,
+// still comes no sooner than its place after the first, and less than a millisecond after it;
+// runs between them that keep the device awake and sound nothing (four here, one every 4 s in the
+// program) do not add to that. Ten such turns side by side: an onset is found up to two frames
+// (0.25 ms) off by the phase its tone begins at, so each turn is held to that, and their mean to
+// not early at all (without the allowance for such runs: 0.04 to 0.12 ms early, every turn).
+TEST(ToneFeedTiming, ARunWhoseAccountIsALittleOffPlaysTheToneAfterAStopNoSoonerThanItsPlace) {
+  constexpr std::size_t kTurns = 10;
+  constexpr ToneFeed::PausePolicy kStopsSoon{.idle_frames = kRate / 10, .silence_frames = kRate / 10,
+                                             .silences_in_a_row = 4};
+  constexpr int kSilences = 16;
+  constexpr int kWarmUps = 4;
+  constexpr int kFirstWarmUpAfter = 6;  // silences: the stream has stopped by then
+  DeviceStream::Options options{.latency = milliseconds(30), .confirm_after = milliseconds(3)};
+  options.says_later_by_run = std::vector<microseconds>(2 + kWarmUps, microseconds(0));
+  options.says_later_by_run.push_back(microseconds(250));
+  std::vector<double> offs;
+  SideBySide(kTurns, [&](std::size_t) -> std::function<void()> {
+    Device device(kRate, kStopsSoon, options);
+    const auto tone_after_quiet = [&](bool warm_ups) {
+      for (int silence = 0; silence < kSilences; ++silence) {
+        device.feed.Tone(kSilence, 1);
+        const int after = silence + 1 - kFirstWarmUpAfter;
+        if (warm_ups && after >= 0 && after % 2 == 0 && after / 2 < kWarmUps) device.feed.WarmUpRenderer();
+      }
+      device.feed.Tone(1000, 1);
+    };
+    device.feed.Tone(1000, 1);
+    tone_after_quiet(false);
+    tone_after_quiet(true);
+    device.feed.Tone(kSilence, 1);
+    const std::vector<Clock::time_point> onsets = device.stream.Onsets();
+    const int starts = device.stream.starts();
+    return [=, &offs] {
+      ASSERT_EQ(starts, 3 + kWarmUps) << "the stream's starts";
+      ASSERT_EQ(onsets.size(), 3u);
+      const double off = Milliseconds(onsets[2] - onsets[1] - Ticks(1 + kSilences));
+      EXPECT_GE(off, 2 * kOnsetEarliest.count() / 3) << "the tone after the stop came early";
+      EXPECT_LE(off, kOnsetLatest.count() - 2 * kOnsetEarliest.count() / 3) << "the tone after the stop came late";
+      offs.push_back(off);
+    };
+  });
+  ASSERT_EQ(offs.size(), kTurns);
+  double mean = 0;
+  for (const double off : offs) mean += off / static_cast<double>(offs.size());
+  EXPECT_GE(mean, 0.0) << "the tones after the stop came early on the whole";
+}
+
 // A stream can turn out to be heard later than it joined by more than the silence left before the
 // tone it was started for (a sound server's whole latency, here 40 ms against some 20 ms of
 // silence). That tone then loses its head and is heard from where it stands: it ends on its

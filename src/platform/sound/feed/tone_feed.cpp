@@ -60,6 +60,13 @@ constexpr double kPeriodBeforeTheDevicesOwn = 0.9;
 // PulseAudio and PipeWire), and one woken up may well be heard later than before: a run is taken
 // to be like the ones before only if the last began within that.
 constexpr std::chrono::seconds kSinkMaySleepAfter{5};
+// What a run's settled account says of when its frames are heard is itself off by a little, and
+// differently in every run: through PortAudio and a sound server's ALSA plugin its later buffers
+// drift from it, over a second or so, by -0.33 to +0.38 ms (29 runs), and a tone placed by one run
+// against the clock another left came -0.21 to +0.58 ms off its place (110 turns of the receiver
+// at a silent pitch). A run that joins a timeline with something under way therefore plays it this
+// much behind the clock: a tone after a stopped stream may come that much later, never earlier.
+constexpr std::chrono::microseconds kJoinBehindTheTimeline{300};
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
@@ -156,16 +163,19 @@ void ToneFeed::Publish() {
   sem_post(&wake_);
 }
 
-// A stream that starts (or comes back) takes over the frame the clock says is being heard when
-// its first buffer will be, by that buffer's account, which is never later than the truth: the
-// stream is at worst late, and its run settles that later. Frames the synthesis has already
-// passed (rendered into a stream that was dropped before they were heard) are waited out in
-// silence while something is under way, so nothing comes early; with nothing under way no frame
-// has a place yet, and the first tone is heard as soon as the stream can play it.
+// A stream that starts (or comes back) takes over the frame the clock says is being heard when its
+// first buffer will be (a little behind it while something is under way), by that buffer's account,
+// which is never later than the truth: the stream is at worst late, and its run settles that later.
+// Frames the synthesis has already passed (rendered into a stream that was dropped before they were
+// heard) are waited out in silence while something is under way, so nothing comes early; with
+// nothing under way no frame has a place yet, and the first tone is heard as soon as the stream can
+// play it.
 void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
-  const std::int64_t target = clock_.FrameAt(heard_at);
-  const std::int64_t frame = synth_.frames_rendered();
   run_placed_ = !synth_.IsIdle();
+  run_behind_ = run_placed_ ? kJoinBehindTheTimeline : Clock::duration::zero();
+  run_sounded_ = false;
+  const std::int64_t target = clock_.FrameAt(heard_at - run_behind_);
+  const std::int64_t frame = synth_.frames_rendered();
   synth_.Skip(target - frame);
   lead_in_frames_ = run_placed_ ? std::max<std::int64_t>(0, frame - target) : 0;
   ++run_id_;
@@ -232,7 +242,7 @@ bool ToneFeed::PauseIfLongQuiet(int frames) {
   if (quiet_frames_ < (idle ? pause_.idle_frames : pause_.silence_frames) || !commands_.IsEmpty()) return false;
   // The clock carries on from the frame this buffer's first is heard on, by the stream's own
   // account of its latency, so a stream started again plays the rest of the run in its place.
-  clock_.Anchor(anchor_frame_, anchor_time_);
+  AnchorClockOnRun();
   renderer_keeps_time_ = false;
   pause_asked_.store(true, std::memory_order_release);
   State expected = State::kRunning;
@@ -257,6 +267,7 @@ bool ToneFeed::Render(float* out, int frames, int channels, Clock::time_point he
   lead_in_frames_ -= lead;
   TakeCommands();
   synth_.Render(out + static_cast<long>(lead) * channels, frames - lead, channels);
+  run_sounded_ = run_sounded_ || !synth_.StaysSilent();
   run_frames_ += frames;
   Publish();
   const bool pause = PauseIfLongQuiet(frames);
@@ -264,8 +275,15 @@ bool ToneFeed::Render(float* out, int frames, int channels, Clock::time_point he
   return !pause;
 }
 
+// The run's frames by its account. What a run sounded was heard where it was, and the program's
+// timeline goes on from there; a run that sounded nothing (one that kept the device awake) gives
+// back the allowance it played behind the clock, so that such runs do not add up in a long quiet.
+void ToneFeed::AnchorClockOnRun() {
+  clock_.Anchor(anchor_frame_, anchor_time_ - (run_sounded_ ? Clock::duration::zero() : run_behind_));
+}
+
 void ToneFeed::TakeOverFromRenderer() {
-  clock_.Anchor(anchor_frame_, anchor_time_);
+  AnchorClockOnRun();
   renderer_keeps_time_ = false;
 }
 

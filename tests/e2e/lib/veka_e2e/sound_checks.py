@@ -163,9 +163,13 @@ def cmd_sound_tones(args, _tmux):
 
 # A tone queued behind silences is heard on its place, when its stream stopped in the silences too:
 # never before it (but for the frame's rounding and the instrument's half sample), at most a
-# millisecond after.
+# millisecond after. While the stream is stopped the steady clock keeps the time, and the recording
+# counts the null sink's samples, which run fast against it: the second tone came later in the
+# recording the longer the stream was stopped before it, by 4.1 samples a second at 48 kHz (85 ppm;
+# 1.3, 4.6 and 10 s stopped: +8, +22 and +43 samples), so a pair is allowed 100 ppm of its length.
 PLACE_EARLIEST_SAMPLES = -2.0
 PLACE_LATEST_MS = 1.0
+SINK_FAST_BY = 100e-6
 # Each pair's first tone starts the stream, and its request returns once the stream's own account
 # of when it is heard has settled: one device period on (11 ms on this server), so up to that after
 # the tone is heard. The second returns when its tone is heard. A loaded machine wakes the
@@ -194,9 +198,10 @@ def cmd_sound_placement(args, _tmux):
         lag_ms = ((second_return - first_return) - (b.start - a.start) / rate) * 1000
         say(f"after {count} silences: the second tone {off:+.1f} samples off its place; the program "
             f"counted {lag_ms:+.2f} ms against the recording between the two returns")
-        if b.hz > a.hz or not PLACE_EARLIEST_SAMPLES <= off <= PLACE_LATEST_MS * rate / 1000:
+        latest = PLACE_LATEST_MS * rate / 1000 + SINK_FAST_BY * (b.start - a.start)
+        if b.hz > a.hz or not PLACE_EARLIEST_SAMPLES <= off <= latest:
             problems.append(f"after {count} silences: expected the second, lower tone within "
-                            f"{PLACE_EARLIEST_SAMPLES:g} and +{PLACE_LATEST_MS * rate / 1000:g} samples of its "
+                            f"{PLACE_EARLIEST_SAMPLES:g} and +{latest:.1f} samples of its "
                             f"place; it is {off:+.1f} off at {b.hz:.0f} Hz")
         if not -(FIRST_RETURN_LATEST_MS + WAKE_SLACK_MS) <= lag_ms <= WAKE_SLACK_MS:
             problems.append(f"after {count} silences: expected the returns "
@@ -217,21 +222,22 @@ def cmd_sound_placement(args, _tmux):
 # (the sign is the devices'): 4 samples more.
 # Each chirp is placed by the new stream's account of when its frames are heard, taken a device
 # period after it starts, against the old stream's account when it stopped. Through PortAudio and
-# the sound server's ALSA plugin those accounts wander: within one second of a run, by 90 to 300
-# parts per million either way, a fresh estimate each run. Measured over 139 turns of this check,
-# each chirp against the one before: -29.8 to +21.8 samples at 48 kHz, 5 of them more than 8
-# samples early (seen once late: +49.8). So a chirp may be up to about two thirds of
-# a millisecond early against the one before, which the design does not prevent with this sound
-# path; the check allows a millisecond either way. It still catches what a stream start that is
-# not joined to the timeline does: 3 to 20 ms off.
+# the sound server's ALSA plugin those accounts are off by a little, a fresh error each run: their
+# later buffers drift from them by -0.33 to +0.38 ms over a second. Measured over 110 turns of this
+# check, each chirp against the one before: -10.2 to +27.7 samples at 48 kHz. So a stream that
+# joins a timeline with something under way plays it 0.3 ms behind the clock, and the chirps come
+# +14.4 samples later than that: 65 turns, -0.4 to +39.8. The check allows nothing early but the
+# slack above, and a millisecond late. It catches a stream start that is not joined to the
+# timeline (3 to 20 ms off); a join without the allowance only now and then (2 of the 110 turns
+# were early by more than the slack), which the feed's own tests hold instead.
 CHIRP_HZ_TOLERANCE = 15.0
 CHIRP_SLACK_SAMPLES = 6.0
-CHIRP_EARLIEST_MS = -1.0
+CHIRP_EARLIEST_MS = 0.0
 
 
 def cmd_sound_turns(args, _tmux):
     """Tones of one pitch heard after quiet, each the first after a turn in which the stream
-    stopped: each on its place after the one before, to a millisecond either way."""
+    stopped: each on its place after the one before, never early, at most a millisecond late."""
     rate, x = sound.read_wav(args.wav)
     found = sound.onsets(x, rate)
     starts = [at for at, hz in found if abs(hz - args.hz) <= CHIRP_HZ_TOLERANCE]
