@@ -263,7 +263,9 @@ TEST(ToneFeedTiming, AfterQuietTheNextToneIsHeardOnItsPlaceAndEachRequestReturns
 // runs between them that keep the device awake and sound nothing (four here, one every 4 s in the
 // program) do not add to that. Ten such turns side by side: an onset is found up to two frames
 // (0.25 ms) off by the phase its tone begins at, so each turn is held to that, and their mean to
-// not early at all (without the allowance for such runs: 0.04 to 0.12 ms early, every turn).
+// not early at all. Seen when the feed had no allowance for such runs: 0.04 to 0.29 ms early,
+// every turn; when it gave the allowance back after a run that sounded: 0.00 to 0.29 ms early;
+// when the runs that sound nothing kept it too: 1.3 to 1.6 ms late.
 TEST(ToneFeedTiming, ARunWhoseAccountIsALittleOffPlaysTheToneAfterAStopNoSoonerThanItsPlace) {
   constexpr std::size_t kTurns = 10;
   constexpr ToneFeed::PausePolicy kStopsSoon{.idle_frames = kRate / 10, .silence_frames = kRate / 10,

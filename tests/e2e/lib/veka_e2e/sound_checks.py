@@ -166,7 +166,8 @@ def cmd_sound_tones(args, _tmux):
 # millisecond after. While the stream is stopped the steady clock keeps the time, and the recording
 # counts the null sink's samples, which run fast against it: the second tone came later in the
 # recording the longer the stream was stopped before it, by 4.1 samples a second at 48 kHz (85 ppm;
-# 1.3, 4.6 and 10 s stopped: +8, +22 and +43 samples), so a pair is allowed 100 ppm of its length.
+# 1.3, 4.6 and 10 s stopped: +8, +22 and +43 samples without the join's allowance), so a pair is
+# allowed 100 ppm of its length.
 PLACE_EARLIEST_SAMPLES = -2.0
 PLACE_LATEST_MS = 1.0
 SINK_FAST_BY = 100e-6
@@ -226,7 +227,7 @@ def cmd_sound_placement(args, _tmux):
 # later buffers drift from them by -0.33 to +0.38 ms over a second. Measured over 110 turns of this
 # check, each chirp against the one before: -10.2 to +27.7 samples at 48 kHz. So a stream that
 # joins a timeline with something under way plays it 0.3 ms behind the clock, and the chirps come
-# +14.4 samples later than that: 65 turns, -0.4 to +39.8. The check allows nothing early but the
+# +14.4 samples later than that: 106 turns, -0.4 to +39.8. The check allows nothing early but the
 # slack above, and a millisecond late. It catches a stream start that is not joined to the
 # timeline (3 to 20 ms off); a join without the allowance only now and then (2 of the 110 turns
 # were early by more than the slack), which the feed's own tests hold instead.
