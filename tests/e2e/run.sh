@@ -13,6 +13,7 @@ BINARY=$1
 source "$(dirname "$0")/lib/harness.sh"
 source "$(dirname "$0")/keyer_run.sh"
 source "$(dirname "$0")/x11_straight_key.sh"
+source "$(dirname "$0")/linux_console.sh"
 e2e_init
 
 PASSED=0
@@ -423,6 +424,7 @@ if e2e_pulse_start; then
   run_tone_placement
   run_flood
   run_x11_straight_key
+  run_linux_console
 else
   FAILED=$((FAILED + 1))
   echo "  FAIL  the private sound server starts"
