@@ -4,8 +4,6 @@
 # kernel's copy of it. Sourced by run.sh; skipped, saying why, where no console can be used (not
 # root, no virtual consoles, or a kernel that refuses typing into a terminal).
 
-console() { PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$E2E_LIB "$E2E_PYTHON" -m veka_e2e.linux_console "$@"; }
-
 CONSOLE=
 CONSOLE_RUN=
 console_start() {
@@ -24,9 +22,9 @@ console_start() {
   [ -n "$pid" ] && e2e_remember "$pid"
 }
 
-console_text() { console wait-text "$CONSOLE" "$@"; }
+console_text() { e2e_check console-wait-text "$CONSOLE" "$@"; }
 console_keys_then() {
-  console keys "$CONSOLE" "$1"
+  e2e_check console-keys "$CONSOLE" "$1"
   shift
   "$@"
 }
@@ -36,14 +34,14 @@ console_to_straight_key() {
     console_keys_then " " console_text "Telvanor Menu" --row 3 --column 25 &&
     console_keys_then 4 console_text "Advanced Training Menu" --row 5 --column 21 &&
     console_keys_then 6 console_text "Simulate Straight Key" --row 3 --column 30 &&
-    sleep 0.3 && console lacks-text "$CONSOLE" "does not report the Alt key"
+    sleep 0.3 && e2e_check console-lacks-text "$CONSOLE" "does not report the Alt key"
 }
 
 # F1 is ESC [ [ A on the Linux console.
 console_leave_and_end() {
   console_keys_then $'\e[[A' console_text "Advanced Training Menu" --row 5 --column 21 &&
     console_keys_then 0 console_text "Telvanor Menu" --row 3 --column 25 &&
-    console keys "$CONSOLE" 0 || return 1
+    e2e_check console-keys "$CONSOLE" 0 || return 1
   local status=0
   wait "$CONSOLE_RUN" || status=$?
   CONSOLE_RUN=
@@ -56,12 +54,12 @@ console_leave_and_end() {
 
 run_linux_console() {
   echo "== the straight key on a Linux virtual console"
-  local why
-  if ! why=$(console free); then
-    echo "  skip  no Linux virtual console to run on here: $why"
+  local free
+  if ! free=$(e2e_check console-free); then
+    echo "  skip  no Linux virtual console to run on here: ${free#FAILED: }"
     return
   fi
-  CONSOLE=$why
+  CONSOLE=$free
   console_start || { skip_rest 2; return; }
   check "on a Linux console, 4 then 6 opens the straight key screen, with the console's shift keys" \
     console_to_straight_key || { skip_rest 1; return; }

@@ -124,6 +124,7 @@ before(async () => {
 
 after(async () => {
   await soundBrowser?.close();
+  server?.closeAllConnections(); // the stalled ones too
   server?.close();
 });
 

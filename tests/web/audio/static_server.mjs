@@ -7,8 +7,8 @@ import { fileURLToPath } from 'node:url';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm' };
 
 // `routes` maps a path prefix to a folder; anything else comes from `rest` (a folder URL).
-// `refuse(path)` answers 404 for paths that should look missing; `stall(path)` never answers
-// (the connection stays open until the server closes), as a request lost on its way.
+// `refuse(path)` answers 404 for paths that should look missing; `stall(path)` never answers, as
+// a request lost on its way (its connection stays open: close all connections before the server).
 export function serve(routes, rest, refuse = () => false, stall = () => false) {
   const restFolder = fileURLToPath(rest);
   const server = http.createServer(async (request, response) => {
@@ -27,10 +27,5 @@ export function serve(routes, rest, refuse = () => false, stall = () => false) {
       response.end();
     }
   });
-  const close = server.close.bind(server);
-  server.close = (...args) => {
-    server.closeAllConnections(); // the stalled ones too
-    return close(...args);
-  };
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }

@@ -172,9 +172,8 @@ void ToneFeed::Publish() {
 // play it.
 void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
   run_placed_ = !synth_.IsIdle();
-  run_behind_ = run_placed_ ? kJoinBehindTheTimeline : Clock::duration::zero();
   run_sounded_ = false;
-  const std::int64_t target = clock_.FrameAt(heard_at - run_behind_);
+  const std::int64_t target = clock_.FrameAt(run_placed_ ? heard_at - kJoinBehindTheTimeline : heard_at);
   const std::int64_t frame = synth_.frames_rendered();
   synth_.Skip(target - frame);
   lead_in_frames_ = run_placed_ ? std::max<std::int64_t>(0, frame - target) : 0;
@@ -279,7 +278,8 @@ bool ToneFeed::Render(float* out, int frames, int channels, Clock::time_point he
 // timeline goes on from there; a run that sounded nothing (one that kept the device awake) gives
 // back the allowance it played behind the clock, so that such runs do not add up in a long quiet.
 void ToneFeed::AnchorClockOnRun() {
-  clock_.Anchor(anchor_frame_, anchor_time_ - (run_sounded_ ? Clock::duration::zero() : run_behind_));
+  const bool gives_back = run_placed_ && !run_sounded_;
+  clock_.Anchor(anchor_frame_, gives_back ? anchor_time_ - kJoinBehindTheTimeline : anchor_time_);
 }
 
 void ToneFeed::TakeOverFromRenderer() {

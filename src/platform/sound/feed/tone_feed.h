@@ -151,10 +151,10 @@ class ToneFeed {
   SettleHistory settles_;
   std::optional<SettleHistory::Duration> run_expected_later_;
   // The run joined a timeline with something under way on it (a silence before a tone, say):
-  // frames that are heard late against it are taken back when it settles.
+  // it plays that a little behind the clock, and frames that are heard late against it are
+  // taken back when it settles.
   bool run_placed_ = false;
-  Clock::duration run_behind_{};  // how far behind the clock the run plays what it joined
-  bool run_sounded_ = false;      // it had something to be heard
+  bool run_sounded_ = false;  // it had something to be heard
   std::uint64_t published_id_ = 0;
   std::int64_t quiet_frames_ = 0;
   // A tone that Sounds and starts a run is kept for the renderer until then: a stream that runs

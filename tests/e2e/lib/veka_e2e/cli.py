@@ -6,6 +6,8 @@ import subprocess
 import sys
 
 from .checks import CUT_RUN_LENGTH_ERROR, MAX_ERROR, STARVED, CheckFailed, Starved
+from .linux_console import (cmd_console_free, cmd_console_keys, cmd_console_lacks_text,
+                            cmd_console_wait_text)
 from .screen import Tmux
 from .screen_checks import (cmd_capture_echo, cmd_main_menu, cmd_restored, cmd_title,
                             cmd_too_small, cmd_wait_text)
@@ -150,6 +152,28 @@ def main(argv=None):
     p.add_argument("--hz", type=float)
     p.add_argument("--max-error", type=float, default=MAX_ERROR)
     p.set_defaults(handler=cmd_sound_grid)
+
+    # A Linux virtual console, by its number, in place of the tmux pane.
+    p = sub.add_parser("console-free")
+    p.set_defaults(handler=cmd_console_free)
+
+    p = sub.add_parser("console-keys")
+    p.add_argument("console", type=int)
+    p.add_argument("keys")
+    p.set_defaults(handler=cmd_console_keys)
+
+    p = sub.add_parser("console-wait-text")
+    p.add_argument("console", type=int)
+    p.add_argument("text")
+    p.add_argument("--row", type=int)
+    p.add_argument("--column", type=int)
+    p.add_argument("--timeout", type=float, default=5)
+    p.set_defaults(handler=cmd_console_wait_text)
+
+    p = sub.add_parser("console-lacks-text")
+    p.add_argument("console", type=int)
+    p.add_argument("text")
+    p.set_defaults(handler=cmd_console_lacks_text)
 
     args = parser.parse_args(argv)
     try:
