@@ -18,6 +18,15 @@ from .sound_checks import (cmd_bench_idle, cmd_bench_latency, cmd_bench_table, c
 from .straight_key_checks import cmd_sound_held_key, cmd_sound_keyed
 
 
+def add_wait_for_text(p):
+    """A text to wait for, anywhere or where it must begin, and how long to wait."""
+    p.add_argument("text")
+    p.add_argument("--row", type=int)
+    p.add_argument("--column", type=int)
+    p.add_argument("--timeout", type=float, default=5)
+    return p
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="veka_e2e")
     parser.add_argument("--tmux", required=True, help="the private tmux socket name")
@@ -36,11 +45,7 @@ def main(argv=None):
     p.add_argument("--border", type=int)
     p.set_defaults(handler=cmd_main_menu)
 
-    p = sub.add_parser("wait-text")
-    p.add_argument("text")
-    p.add_argument("--row", type=int)
-    p.add_argument("--column", type=int)
-    p.add_argument("--timeout", type=float, default=5)
+    p = add_wait_for_text(sub.add_parser("wait-text"))
     p.set_defaults(handler=cmd_wait_text)
 
     p = sub.add_parser("too-small")
@@ -164,10 +169,7 @@ def main(argv=None):
 
     p = sub.add_parser("console-wait-text")
     p.add_argument("console", type=int)
-    p.add_argument("text")
-    p.add_argument("--row", type=int)
-    p.add_argument("--column", type=int)
-    p.add_argument("--timeout", type=float, default=5)
+    add_wait_for_text(p)
     p.set_defaults(handler=cmd_console_wait_text)
 
     p = sub.add_parser("console-lacks-text")
