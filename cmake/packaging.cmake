@@ -23,8 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libX11 and libXi are opened at run time, only to see Alt held for the straight key on an X11
 # desktop (libXi's key events spare a question to the X server a tick), so shlibdeps cannot see
-# them and the program works without them.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libx11-6, libxi6")
+# them and the program works without them. So is libpulse0, to keep the sound server's sink awake
+# without starting the stream now and then.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libx11-6, libxi6, libpulse0")
 # The synopsis is the project's description; this is the text below it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build_packages=(g++ cmake make pkg-config libncurses-dev portaudio19-dev libasound2-dev libx11-dev
-                libxi-dev)
+                libxi-dev libpulse-dev)
 web_packages=(cmake make emscripten python3)
 package_packages=(dpkg-dev file)
 test_packages=(googletest libgtest-dev libbenchmark-dev tmux pulseaudio pulseaudio-utils

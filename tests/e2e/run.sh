@@ -248,6 +248,41 @@ run_tone_placement() {
     tones_on_their_places
 }
 
+# A server that suspends a sink one second after its last running stream (PulseAudio's module for
+# it, as desktops load it, with a shorter wait): while the straight key screen waits with the key
+# up, the sink never sleeps, held by a stream of the program's own that runs and is never written
+# to; the stream that plays the tones stays stopped, where starting it every few seconds instead
+# would leave the sink suspended most of the time.
+sink_state() { pactl list sinks short | awk -v sink="$E2E_SINK" '$2 == sink { print $NF }'; }
+sink_awake_while_the_key_is_up() {
+  to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
+    keys_then 6 wait_text "Simulate Straight Key" --row 3 --column 30 || return 1
+  # The hold is taken within a keep-awake period (4 s) of the start.
+  sleep 5
+  local state suspended=0 looks=0
+  for _ in $(seq 24); do
+    state=$(sink_state)
+    looks=$((looks + 1))
+    [ "$state" = SUSPENDED ] && suspended=$((suspended + 1))
+    sleep 0.25
+  done
+  [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $looks looks over 6 s"; return 1; }
+  pactl list sink-inputs | grep -q 'media.name = "keeps the output awake"' ||
+    { echo "the sink stayed awake, but not by the program's hold"; return 1; }
+  echo "the sink awake at $looks of $looks looks over 6 s"
+}
+
+run_sink_held_awake() {
+  echo "== a sound server that suspends idle sinks"
+  local module
+  module=$(pactl load-module module-suspend-on-idle timeout=1) || { skip_rest 1; return; }
+  e2e_run_program held "$BINARY" 80 25 || { pactl unload-module "$module"; skip_rest 1; return; }
+  check "while the straight key screen waits with the key up, the sink is held awake, never suspended" \
+    sink_awake_while_the_key_is_up
+  e2e_tmux_stop
+  pactl unload-module "$module"
+}
+
 # Ten megabytes pasted into keyboard sending: the program says that it kept only part of it, goes
 # on drawing, and F1 typed behind the paste still ends the screen at once.
 paste_flood_then_f1() {
@@ -422,6 +457,7 @@ if e2e_pulse_start; then
   run_slow_start
   run_terminal_contract
   run_tone_placement
+  run_sink_held_awake
   run_flood
   run_x11_straight_key
   run_linux_console

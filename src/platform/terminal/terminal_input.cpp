@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -29,7 +30,8 @@ bool TerminalHasGone(short revents) { return (revents & (POLLHUP | POLLERR | POL
 
 bool TerminalInput::ReadPiece(KeyDecoder& decoder, Time now) {
   pollfd terminal{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&terminal, 1, 0) <= 0 || (terminal.revents & POLLIN) == 0) {
+  const bool known_empty = std::exchange(empty_at_wait_end_, false);
+  if (known_empty || ::poll(&terminal, 1, 0) <= 0 || (terminal.revents & POLLIN) == 0) {
     if (TerminalHasGone(terminal.revents)) RequestTermination(SIGHUP);
     decoder.NothingMore(now);
     return false;
@@ -79,6 +81,7 @@ void TerminalInput::Wait(Time now, Time until, int also) {
     limit = &timeout;
   }
   const int ready = ::ppoll(watched.data(), also >= 0 ? 2 : 1, limit, nullptr);
+  empty_at_wait_end_ = ready == 0;
   if (ready < 0) size_looked_at_ = Time{};
   if (ready <= 0) return;
   if (TerminalHasGone(terminal.revents)) RequestTermination(SIGHUP);

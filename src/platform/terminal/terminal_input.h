@@ -19,7 +19,9 @@ class TerminalInput {
   static constexpr std::size_t kPieceBytes = 16384;
 
   // One piece of what waits, into the decoder. True when it read something, so more may wait;
-  // when the terminal had nothing more, the decoder is told so.
+  // when the terminal had nothing more, the decoder is told so. Right after a wait that ran its
+  // time out the terminal is known to have had nothing, and is not asked again: what came in
+  // since is there for the next read, at the latest after the next wait, which ends at once.
   bool ReadPiece(KeyDecoder& decoder, Time now);
   // Once the terminal library has started: it must never look at the descriptor itself, or it
   // would break off drawing whenever input waits, and a flowing paste would freeze the screen.
@@ -36,6 +38,7 @@ class TerminalInput {
 
  private:
   Time size_looked_at_{};
+  bool empty_at_wait_end_ = false;  // the last wait ran its time out with nothing to read
 };
 
 }  // namespace veka

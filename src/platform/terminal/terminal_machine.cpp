@@ -82,6 +82,8 @@ class CursesMachine final : public TerminalMachine {
   Result<std::unique_ptr<ByteSource>> OpenForReading(const std::string& name) override;
   Result<Done> BeginShiftWatch() override;
   std::uint16_t ShiftState() override;
+  // The shift state without a look at the keyboard first, for a wait that has just looked.
+  std::uint16_t ShiftBits();
   double WaitForShiftChange(std::uint16_t from, double at_most_ticks) override;
   void EndShiftWatch() override;
   std::uint64_t RunSalt() override { return salt_; }
@@ -351,6 +353,10 @@ Result<std::unique_ptr<ByteSource>> CursesMachine::OpenForReading(const std::str
 
 std::uint16_t CursesMachine::ShiftState() {
   Pump(false);
+  return ShiftBits();
+}
+
+std::uint16_t CursesMachine::ShiftBits() {
   std::uint16_t bits = keyboard_.InsertBit();
   if (shift_source_ != nullptr) {
     bits |= shift_source_->Read();
@@ -377,7 +383,7 @@ double CursesMachine::WaitForShiftChange(std::uint16_t from, double at_most_tick
   Clock::time_point next_look = start + kOneTick;
   Clock::time_point seen_at = start;
   for (;;) {
-    if (ShiftState() != from) return ticks_since_start(seen_at);
+    if (ShiftBits() != from) return ticks_since_start(seen_at);
     const Clock::time_point now = Clock::now();
     if (!keyboard_.empty() || now >= give_up) return ticks_since_start(now);
     const Clock::time_point until = std::min({give_up, NextChore(), asked ? next_look : Clock::time_point::max()});

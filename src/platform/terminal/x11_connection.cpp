@@ -7,35 +7,30 @@
 #include <unistd.h>
 #include <X11/keysym.h>
 
+#include "platform/posix/library_symbols.h"
 #include "platform/posix/terminal_rescue.h"
 
 namespace veka {
 
 namespace {
 
-template <typename F>
-bool Find(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(::dlsym(library, name));
-  return function != nullptr;
-}
-
 bool FindAll(void* library, Xlib& x) {
-  return Find(library, "XOpenDisplay", x.open_display) &&
-         Find(library, "XCloseDisplay", x.close_display) &&
-         Find(library, "XQueryKeymap", x.query_keymap) &&
-         Find(library, "XKeysymToKeycode", x.keysym_to_keycode) &&
-         Find(library, "XkbGetState", x.get_state) &&
-         Find(library, "XSetErrorHandler", x.set_error_handler) &&
-         Find(library, "XSetIOErrorHandler", x.set_io_error_handler) &&
-         Find(library, "XQueryExtension", x.query_extension) &&
-         Find(library, "XDefaultRootWindow", x.default_root_window) &&
-         Find(library, "XEventsQueued", x.events_queued) &&
-         Find(library, "XNextEvent", x.next_event) &&
-         Find(library, "XGetEventData", x.get_event_data) &&
-         Find(library, "XFreeEventData", x.free_event_data) &&
-         Find(library, "XkbQueryExtension", x.xkb_query_extension) &&
-         Find(library, "XkbSelectEvents", x.xkb_select_events) &&
-         Find(library, "XkbSelectEventDetails", x.xkb_select_event_details);
+  return FindSymbol(library, "XOpenDisplay", x.open_display) &&
+         FindSymbol(library, "XCloseDisplay", x.close_display) &&
+         FindSymbol(library, "XQueryKeymap", x.query_keymap) &&
+         FindSymbol(library, "XKeysymToKeycode", x.keysym_to_keycode) &&
+         FindSymbol(library, "XkbGetState", x.get_state) &&
+         FindSymbol(library, "XSetErrorHandler", x.set_error_handler) &&
+         FindSymbol(library, "XSetIOErrorHandler", x.set_io_error_handler) &&
+         FindSymbol(library, "XQueryExtension", x.query_extension) &&
+         FindSymbol(library, "XDefaultRootWindow", x.default_root_window) &&
+         FindSymbol(library, "XEventsQueued", x.events_queued) &&
+         FindSymbol(library, "XNextEvent", x.next_event) &&
+         FindSymbol(library, "XGetEventData", x.get_event_data) &&
+         FindSymbol(library, "XFreeEventData", x.free_event_data) &&
+         FindSymbol(library, "XkbQueryExtension", x.xkb_query_extension) &&
+         FindSymbol(library, "XkbSelectEvents", x.xkb_select_events) &&
+         FindSymbol(library, "XkbSelectEventDetails", x.xkb_select_event_details);
 }
 
 // A protocol error is no reason to end the program (libX11's default handler exits).
@@ -55,8 +50,8 @@ bool LoadXi(Xi& xi) {
   // libXi finds the libX11 already loaded, so its calls work on our display.
   void* library = ::dlopen("libXi.so.6", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
-  if (Find(library, "XIQueryVersion", xi.query_version) &&
-      Find(library, "XISelectEvents", xi.select_events)) {
+  if (FindSymbol(library, "XIQueryVersion", xi.query_version) &&
+      FindSymbol(library, "XISelectEvents", xi.select_events)) {
     return true;
   }
   ::dlclose(library);

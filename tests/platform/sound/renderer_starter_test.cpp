@@ -66,5 +66,36 @@ TEST(RendererStarter, RequestsReturnAtOnceAndThoseDuringAStartComeToOneMore) {
   EXPECT_TRUE(starter.Stop());
 }
 
+// The look every period may take its time (it may open a connection to the sound server): a
+// request made meanwhile returns at once and is started after it, and stopping waits for it, so
+// that nothing the look uses goes away under it.
+TEST(RendererStarter, ASlowLookNeverHoldsARequestAndStoppingWaitsForIt) {
+  std::atomic<int> starts{0};
+  std::atomic<int> looks_begun{0};
+  std::atomic<int> looks_ended{0};
+  auto wait_for = [](const std::atomic<int>& count, int least) {
+    const Clock::time_point give_up = Clock::now() + std::chrono::seconds(2);
+    while (count < least && Clock::now() < give_up) std::this_thread::sleep_for(milliseconds(1));
+    return count >= least;
+  };
+  RendererStarter starter([&] { ++starts; }, milliseconds(10), [&] {
+    ++looks_begun;
+    std::this_thread::sleep_for(milliseconds(150));
+    ++looks_ended;
+    return false;
+  });
+  ASSERT_TRUE(wait_for(looks_begun, 1));
+  const Clock::time_point asked = Clock::now();
+  starter.Request();
+  EXPECT_LT(Clock::now() - asked, milliseconds(50)) << "the request waited for the look";
+  EXPECT_TRUE(wait_for(starts, 1)) << "the request made during the look was never started";
+
+  ASSERT_TRUE(wait_for(looks_begun, 2));
+  const int ended_before_stop = looks_ended;
+  EXPECT_TRUE(starter.Stop());
+  EXPECT_EQ(looks_ended, ended_before_stop + 1) << "the stop did not wait for the look under way";
+  EXPECT_EQ(looks_begun, looks_ended);
+}
+
 }  // namespace
 }  // namespace veka

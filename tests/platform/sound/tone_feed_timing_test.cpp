@@ -395,10 +395,11 @@ TEST(ToneFeedTiming, AToneJustAfterAWarmUpReturnsWhenItIsHeard) {
 }
 
 // Once the stream's runs have settled alike, a tone that starts the stream is let go when it is
-// heard, by the latest of them, not a device period later when its own run settles. Where they
-// settled far apart, or the sink may have slept since the last, there is nothing to go by: the
-// tone waits for its own run to settle, and no request returns before its tone is heard. Each run
-// is one short tone and the quiet that stops the stream.
+// heard, by the latest of them, not a device period later when its own run settles; so too after
+// a long quiet while the sink was held awake. Where they settled far apart, or the sink may have
+// slept since the last, there is nothing to go by: the tone waits for its own run to settle, and
+// no request returns before its tone is heard. Each run is one short tone and the quiet that
+// stops the stream.
 TEST(ToneFeedTiming, OnceRunsSettleAlikeAToneThatStartsTheStreamReturnsWhenHeard) {
   constexpr int kAlike = static_cast<int>(SettleHistory::kRemembered);
   struct RunsCase {
@@ -406,6 +407,7 @@ TEST(ToneFeedTiming, OnceRunsSettleAlikeAToneThatStartsTheStreamReturnsWhenHeard
     std::vector<microseconds> later_by_run;
     int runs;
     std::chrono::milliseconds quiet_before_last;
+    bool sink_held_awake;
     bool let_go_when_heard;
   };
   std::vector<microseconds> far_apart;
@@ -414,16 +416,19 @@ TEST(ToneFeedTiming, OnceRunsSettleAlikeAToneThatStartsTheStreamReturnsWhenHeard
   std::vector<microseconds> after_sleep(kAlike, microseconds(0));
   after_sleep.push_back(milliseconds(3));
   const std::vector<RunsCase> cases = {
-      {"runs that settle alike", {}, kAlike + 8, milliseconds(0), true},
-      {"runs that settle up to 3 ms apart, then 3 ms later than any", far_apart, kAlike + 2, milliseconds(0), false},
+      {"runs that settle alike", {}, kAlike + 8, milliseconds(0), false, true},
+      {"runs that settle up to 3 ms apart, then 3 ms later than any", far_apart, kAlike + 2, milliseconds(0), false,
+       false},
       {"runs alike, then a sink that may have slept and is heard 3 ms later", after_sleep, kAlike + 1,
-       milliseconds(5200), false},
+       milliseconds(5200), false, false},
+      {"runs alike, then as long a quiet with the sink held awake", {}, kAlike + 1, milliseconds(5200), true, true},
   };
   SideBySide(cases.size(), [&](std::size_t c) -> std::function<void()> {
     const RunsCase& runs_case = cases[c];
     DeviceStream::Options options = kSays8MsTooLittle;
     options.later_by_run = runs_case.later_by_run;
     Device device(kRate, {.idle_frames = kRate / 20}, options);
+    device.feed.SetSinkHeldAwake(runs_case.sink_held_awake);
     std::vector<Clock::time_point> returns;
     for (int run = 0; run < runs_case.runs; ++run) {
       if (run == runs_case.runs - 1) std::this_thread::sleep_for(runs_case.quiet_before_last);

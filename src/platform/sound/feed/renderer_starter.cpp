@@ -39,12 +39,24 @@ struct RendererStarter::Shared {
   bool starting = false;
   bool ending = false;
 
+  // Asked with the lock let go, so that a request never waits for it, and as a start is: an
+  // owner that stops the starter waits for it as for a start.
+  bool Wanted(std::unique_lock<std::mutex>& lock) {
+    starting = true;
+    lock.unlock();
+    const bool start_wanted = wanted();
+    lock.lock();
+    starting = false;
+    changed.notify_all();
+    return start_wanted;
+  }
+
   void Run() {
     std::unique_lock lock(mutex);
     for (;;) {
       const auto asked = [this] { return requested || ending; };
       if (period.count() > 0) {
-        if (!changed.wait_for(lock, period, asked) && !wanted()) continue;
+        if (!changed.wait_for(lock, period, asked) && !Wanted(lock) && !asked()) continue;
       } else {
         changed.wait(lock, asked);
       }

@@ -17,7 +17,8 @@ class RendererStarter {
   // hand it shared ownership of that.
   explicit RendererStarter(std::function<void()> start);
   // Besides each request, every `period` while `wanted` says so: a start that only keeps the
-  // device awake (the stream stops again by itself when it has nothing to play).
+  // device awake (the stream stops again by itself when it has nothing to play). `wanted` runs on
+  // the starter's thread too, and may take its time: a request meanwhile is taken after it.
   RendererStarter(std::function<void()> start, std::chrono::milliseconds period, std::function<bool()> wanted);
   ~RendererStarter() { Stop(); }
   RendererStarter(const RendererStarter&) = delete;

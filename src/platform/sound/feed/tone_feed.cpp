@@ -58,7 +58,7 @@ constexpr std::chrono::microseconds kAccountSaysLater{250};
 constexpr double kPeriodBeforeTheDevicesOwn = 0.9;
 // A sound server suspends a sink that no stream has used for a while (5 s by default in
 // PulseAudio and PipeWire), and one woken up may well be heard later than before: a run is taken
-// to be like the ones before only if the last began within that.
+// to be like the ones before only if the last began within that, or the sink is held awake.
 constexpr std::chrono::seconds kSinkMaySleepAfter{5};
 // What a run's settled account says of when its frames are heard is itself off by a little, and
 // differently in every run: through PortAudio and a sound server's ALSA plugin its later buffers
@@ -180,7 +180,7 @@ void ToneFeed::JoinTimeline(Clock::time_point heard_at) {
   ++run_id_;
   run_frames_ = 0;
   const Clock::time_point now = Clock::now();
-  const bool sink_kept_awake = now - run_began_ < kSinkMaySleepAfter;
+  const bool sink_kept_awake = sink_held_awake_.load(std::memory_order_relaxed) || now - run_began_ < kSinkMaySleepAfter;
   run_expected_later_ = sink_kept_awake ? settles_.Expected() : std::nullopt;
   run_began_ = now;
   run_origin_ = heard_at;

@@ -76,6 +76,10 @@ class ToneFeed {
     return Clock::time_point(Clock::duration(last_request_ticks_.load(std::memory_order_relaxed)));
   }
 
+  // Any thread: whether something other than the stream's own runs keeps the sound server's sink
+  // from sleeping (a hold on it), so that a run after a long quiet is like the ones before.
+  void SetSinkHeldAwake(bool held) noexcept { sink_held_awake_.store(held, std::memory_order_relaxed); }
+
   std::int64_t frames_rendered() const { return frames_rendered_.load(std::memory_order_acquire); }
   // The id of the latest request that has started (ids count up from 1), in the synthesis.
   std::uint64_t started_id() const { return started_id_.load(std::memory_order_acquire); }
@@ -176,6 +180,7 @@ class ToneFeed {
   std::atomic<std::int64_t> settle_shift_ns_{0};
   std::atomic<std::int64_t> frames_rendered_{0};
   std::atomic<Clock::rep> last_request_ticks_{0};
+  std::atomic<bool> sink_held_awake_{false};
   sem_t wake_;
 
   // The program's thread alone.

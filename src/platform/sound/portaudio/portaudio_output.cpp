@@ -11,6 +11,7 @@
 
 #include "platform/sound/feed/tone_feed.h"
 #include "platform/sound/portaudio/library_setup.h"
+#include "platform/sound/pulse/sink_hold.h"
 
 namespace veka {
 
@@ -48,8 +49,9 @@ constexpr std::chrono::seconds kLongestFinishWait{1};
 // hundreds of milliseconds and often clips the first sound. Measured with that module on the
 // private server: the sink is suspended 5 s after the stream stops. While the program has asked
 // for any tone (a silence included) within the last minute, a screen may sound at any moment:
-// the stream is then started now and then with nothing to play, which keeps the sink awake, and
-// stops again by itself; in a menu that has long been quiet, nothing runs at all.
+// the sink is then held awake, by a hold on the sound server where it can be had (for no
+// processor time), else by starting the stream now and then with nothing to play, which stops
+// again by itself; in a menu that has long been quiet, nothing runs at all.
 constexpr std::chrono::milliseconds kKeepAwakeEvery{4000};
 constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
 
@@ -75,6 +77,9 @@ struct PortAudioOutput::Stream {
   double latency = 0;         // seconds from a buffer's render to its being heard, as reported
   bool ran_before = false;    // the starter's: a run was started, and must be collected first
   sem_t finished;             // posted by each paused run's "finished" notification
+  // The starter's: opened on its first look, so that the library's thread has its signal mask.
+  std::unique_ptr<SinkHold> hold;
+  bool hold_tried = false;
 };
 
 PortAudioOutput::PortAudioOutput(std::shared_ptr<Stream> stream) : stream_(std::move(stream)) {}
@@ -97,6 +102,18 @@ void PortAudioOutput::StartOrResume(Stream& stream) {
   }
   stream.ran_before = true;
   if (Pa_StartStream(stream.pa) != paNoError) stream.feed.MarkRendererLost();
+}
+
+bool PortAudioOutput::StartToKeepAwake(Stream& stream) {
+  ToneFeed& feed = stream.feed;
+  const bool may_sound = !feed.renderer_lost() && Clock::now() - feed.last_request() < kKeepAwakeAfterARequest;
+  if (!stream.hold_tried) {
+    stream.hold_tried = true;
+    stream.hold = OpenSinkHold();
+  }
+  const bool held = stream.hold != nullptr && stream.hold->Keep(may_sound);
+  feed.SetSinkHeldAwake(held);
+  return may_sound && !held;
 }
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, WaitCheck check) {
@@ -136,11 +153,8 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
   const PaStreamInfo* stream_info = Pa_GetStreamInfo(stream->pa);
   stream->latency = stream_info == nullptr ? 0.0 : stream_info->outputLatency;
   const double idle = std::max(kShortestIdlePauseSeconds, kIdlePauseLatencies * stream->latency);
-  output->starter_ = std::make_unique<RendererStarter>(
-      [stream] { StartOrResume(*stream); }, kKeepAwakeEvery, [stream] {
-        const ToneFeed& feed = stream->feed;
-        return !feed.renderer_lost() && Clock::now() - feed.last_request() < kKeepAwakeAfterARequest;
-      });
+  output->starter_ = std::make_unique<RendererStarter>([stream] { StartOrResume(*stream); }, kKeepAwakeEvery,
+                                                       [stream] { return StartToKeepAwake(*stream); });
   stream->feed.UseRenderer({.idle_frames = std::llround(idle * sample_rate),
                             .silence_frames = std::llround(kSilencePauseSeconds * sample_rate),
                             .silences_in_a_row = kSilencesInARow},
@@ -158,6 +172,7 @@ PortAudioOutput::~PortAudioOutput() {
   // keeps its share): stopping or closing it would hang as well, and the end of the process
   // takes care of it. Otherwise the stream is stopped before anything it uses is freed.
   if (starter_ != nullptr && !starter_->Stop()) return;
+  stream_->hold.reset();
   if (stream_->pa != nullptr) {
     Pa_AbortStream(stream_->pa);
     Pa_CloseStream(stream_->pa);

@@ -34,6 +34,8 @@ class PortAudioOutput : public AudioOutput {
                       const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
   static void Finished(void* self);
   static void StartOrResume(Stream& stream);
+  // Every so often, on the starter's thread: whether to start the stream to keep the sink awake.
+  static bool StartToKeepAwake(Stream& stream);
 
   // What the audio thread and a start use: shared with the starter, so that a start that never
   // returns keeps it alive.

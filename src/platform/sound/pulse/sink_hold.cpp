@@ -1,0 +1,160 @@
+#include "platform/sound/pulse/sink_hold.h"
+
+#if VEKA_HAVE_PULSE
+
+#include <dlfcn.h>
+#include <pulse/pulseaudio.h>
+
+#include "platform/posix/library_symbols.h"
+
+namespace veka {
+
+namespace {
+
+constexpr char kStreamName[] = "keeps the output awake";
+
+// The libpulse functions the hold uses, found by name in the library loaded at run time.
+struct Pulse {
+  decltype(&pa_threaded_mainloop_new) mainloop_new = nullptr;
+  decltype(&pa_threaded_mainloop_free) mainloop_free = nullptr;
+  decltype(&pa_threaded_mainloop_start) mainloop_start = nullptr;
+  decltype(&pa_threaded_mainloop_stop) mainloop_stop = nullptr;
+  decltype(&pa_threaded_mainloop_lock) mainloop_lock = nullptr;
+  decltype(&pa_threaded_mainloop_unlock) mainloop_unlock = nullptr;
+  decltype(&pa_threaded_mainloop_get_api) mainloop_get_api = nullptr;
+  decltype(&pa_context_new) context_new = nullptr;
+  decltype(&pa_context_set_state_callback) context_set_state_callback = nullptr;
+  decltype(&pa_context_connect) context_connect = nullptr;
+  decltype(&pa_context_get_state) context_get_state = nullptr;
+  decltype(&pa_context_disconnect) context_disconnect = nullptr;
+  decltype(&pa_context_unref) context_unref = nullptr;
+  decltype(&pa_stream_new) stream_new = nullptr;
+  decltype(&pa_stream_connect_playback) stream_connect_playback = nullptr;
+  decltype(&pa_stream_get_state) stream_get_state = nullptr;
+  decltype(&pa_stream_cork) stream_cork = nullptr;
+  decltype(&pa_stream_disconnect) stream_disconnect = nullptr;
+  decltype(&pa_stream_unref) stream_unref = nullptr;
+  decltype(&pa_operation_unref) operation_unref = nullptr;
+
+  bool FindAll(void* library) {
+    return FindSymbol(library, "pa_threaded_mainloop_new", mainloop_new) &&
+           FindSymbol(library, "pa_threaded_mainloop_free", mainloop_free) &&
+           FindSymbol(library, "pa_threaded_mainloop_start", mainloop_start) &&
+           FindSymbol(library, "pa_threaded_mainloop_stop", mainloop_stop) &&
+           FindSymbol(library, "pa_threaded_mainloop_lock", mainloop_lock) &&
+           FindSymbol(library, "pa_threaded_mainloop_unlock", mainloop_unlock) &&
+           FindSymbol(library, "pa_threaded_mainloop_get_api", mainloop_get_api) &&
+           FindSymbol(library, "pa_context_new", context_new) &&
+           FindSymbol(library, "pa_context_set_state_callback", context_set_state_callback) &&
+           FindSymbol(library, "pa_context_connect", context_connect) &&
+           FindSymbol(library, "pa_context_get_state", context_get_state) &&
+           FindSymbol(library, "pa_context_disconnect", context_disconnect) &&
+           FindSymbol(library, "pa_context_unref", context_unref) &&
+           FindSymbol(library, "pa_stream_new", stream_new) &&
+           FindSymbol(library, "pa_stream_connect_playback", stream_connect_playback) &&
+           FindSymbol(library, "pa_stream_get_state", stream_get_state) &&
+           FindSymbol(library, "pa_stream_cork", stream_cork) &&
+           FindSymbol(library, "pa_stream_disconnect", stream_disconnect) &&
+           FindSymbol(library, "pa_stream_unref", stream_unref) &&
+           FindSymbol(library, "pa_operation_unref", operation_unref);
+  }
+};
+
+class PulseSinkHold : public SinkHold {
+ public:
+  PulseSinkHold(const Pulse& pa, pa_threaded_mainloop* loop) : pa_(pa), loop_(loop) {}
+  ~PulseSinkHold() override {
+    // Stopping joins the library's thread, after which nothing here is called back.
+    pa_.mainloop_stop(loop_);
+    if (stream_ != nullptr) {
+      pa_.stream_disconnect(stream_);
+      pa_.stream_unref(stream_);
+    }
+    if (context_ != nullptr) {
+      pa_.context_disconnect(context_);
+      pa_.context_unref(context_);
+    }
+    pa_.mainloop_free(loop_);
+  }
+  PulseSinkHold(const PulseSinkHold&) = delete;
+  PulseSinkHold& operator=(const PulseSinkHold&) = delete;
+
+  // No server to be started for it (a program that found none plays through whatever else there
+  // is), and the answer comes back on the library's thread.
+  bool Connect() {
+    context_ = pa_.context_new(pa_.mainloop_get_api(loop_), "VEKA");
+    if (context_ == nullptr) return false;
+    pa_.context_set_state_callback(context_, &PulseSinkHold::ContextChanged, this);
+    if (pa_.context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    return pa_.mainloop_start(loop_) >= 0;
+  }
+
+  bool Keep(bool awake) override {
+    pa_.mainloop_lock(loop_);
+    awake_ = awake;
+    const bool running = stream_ != nullptr && pa_.stream_get_state(stream_) == PA_STREAM_READY;
+    if (running && corked_ == awake) Cork(!awake);
+    pa_.mainloop_unlock(loop_);
+    return running && awake;
+  }
+
+ private:
+  static void ContextChanged(pa_context* context, void* self) {
+    auto& hold = *static_cast<PulseSinkHold*>(self);
+    if (hold.stream_ == nullptr && hold.pa_.context_get_state(context) == PA_CONTEXT_READY) hold.OpenStream();
+  }
+
+  // In the sink's own format, so that the server has nothing to convert; with the default buffer
+  // the stream waits for some two seconds of sound before it plays, and it is never given any.
+  void OpenStream() {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
+    stream_ = pa_.stream_new(context_, kStreamName, &spec, nullptr);
+    if (stream_ == nullptr) return;
+    corked_ = !awake_;
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_FIX_FORMAT | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS |
+                                                      (corked_ ? PA_STREAM_START_CORKED : 0));
+    pa_.stream_connect_playback(stream_, nullptr, nullptr, flags, nullptr, nullptr);
+  }
+
+  void Cork(bool corked) {
+    corked_ = corked;
+    if (pa_operation* operation = pa_.stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) pa_.operation_unref(operation);
+  }
+
+  Pulse pa_;
+  pa_threaded_mainloop* loop_;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  // Both under the library's lock.
+  bool awake_ = false;
+  bool corked_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<SinkHold> OpenSinkHold() {
+  void* library = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return nullptr;
+  Pulse pa;
+  if (!pa.FindAll(library)) {
+    ::dlclose(library);
+    return nullptr;
+  }
+  pa_threaded_mainloop* loop = pa.mainloop_new();
+  if (loop == nullptr) return nullptr;
+  auto hold = std::make_unique<PulseSinkHold>(pa, loop);
+  if (!hold->Connect()) return nullptr;
+  return hold;
+}
+
+}  // namespace veka
+
+#else
+
+namespace veka {
+
+std::unique_ptr<SinkHold> OpenSinkHold() { return nullptr; }
+
+}  // namespace veka
+
+#endif
