@@ -252,7 +252,8 @@ run_tone_placement() {
 # it, as desktops load it, with a shorter wait): while the straight key screen waits with the key
 # up, the sink never sleeps, held by a stream of the program's own that runs and is never written
 # to; the stream that plays the tones stays stopped, where starting it every few seconds instead
-# would leave the sink suspended most of the time.
+# would leave the sink suspended most of the time. (The receiver's turns, in the keyer run, show
+# that the hold is gone where a tone must land on its tick.)
 sink_state() { pactl list sinks short | awk -v sink="$E2E_SINK" '$2 == sink { print $NF }'; }
 sink_awake_while_the_key_is_up() {
   to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&

@@ -1,7 +1,9 @@
 #include "platform/terminal/terminal_input.h"
 
+#include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -68,9 +70,11 @@ bool TerminalInput::TakeResize(Time now) {
   return true;
 }
 
+TerminalInput::~TerminalInput() {
+  if (watch_ >= 0) ::close(watch_);
+}
+
 void TerminalInput::Wait(Time now, Time until, int also) {
-  std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {also, POLLIN, 0}}};
-  pollfd& terminal = watched[0];
   timespec timeout{};
   const timespec* limit = nullptr;
   if (until != Time::max()) {
@@ -80,11 +84,52 @@ void TerminalInput::Wait(Time now, Time until, int also) {
     timeout.tv_nsec = static_cast<long>((left - seconds).count());
     limit = &timeout;
   }
-  const int ready = ::ppoll(watched.data(), also >= 0 ? 2 : 1, limit, nullptr);
+  short terminal_events = 0;
+  const int ready = also < 0 && WatchOfTheTerminal() >= 0 ? WaitOnWatch(limit, terminal_events)
+                                                            : WaitOnPoll(limit, also, terminal_events);
   empty_at_wait_end_ = ready == 0;
   if (ready < 0) size_looked_at_ = Time{};
   if (ready <= 0) return;
-  if (TerminalHasGone(terminal.revents)) RequestTermination(SIGHUP);
+  if (TerminalHasGone(terminal_events)) RequestTermination(SIGHUP);
+}
+
+// A wait on the terminal alone, the one a screen makes tick after tick, goes through an epoll
+// set that holds it for good: a poll puts the program on the terminal's wait queues afresh each
+// time, which on a virtual machine was seen to cost a wait some 10 us of its 85.
+int TerminalInput::WatchOfTheTerminal() {
+  if (watch_tried_) return watch_;
+  watch_tried_ = true;
+  watch_ = ::epoll_create1(EPOLL_CLOEXEC);
+  if (watch_ < 0) return watch_;
+  epoll_event terminal{};
+  terminal.events = EPOLLIN;
+  terminal.data.fd = STDIN_FILENO;
+  if (::epoll_ctl(watch_, EPOLL_CTL_ADD, STDIN_FILENO, &terminal) != 0) {
+    ::close(watch_);
+    watch_ = -1;
+  }
+  return watch_;
+}
+
+int TerminalInput::WaitOnWatch(const timespec* limit, short& terminal_events) {
+  epoll_event got{};
+  const int ready = ::epoll_pwait2(watch_, &got, 1, limit, nullptr);
+  if (ready < 0 && errno == ENOSYS) {
+    // A kernel older than the call: poll from now on.
+    ::close(watch_);
+    watch_ = -1;
+    return WaitOnPoll(limit, -1, terminal_events);
+  }
+  // The epoll bits of these events are poll's own.
+  if (ready > 0) terminal_events = static_cast<short>(got.events & (EPOLLIN | EPOLLHUP | EPOLLERR));
+  return ready;
+}
+
+int TerminalInput::WaitOnPoll(const timespec* limit, int also, short& terminal_events) {
+  std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {also, POLLIN, 0}}};
+  const int ready = ::ppoll(watched.data(), also >= 0 ? 2 : 1, limit, nullptr);
+  terminal_events = watched[0].revents;
+  return ready;
 }
 
 }  // namespace veka

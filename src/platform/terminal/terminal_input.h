@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstddef>
 
@@ -36,7 +38,18 @@ class TerminalInput {
   // With `also` (a descriptor, or -1 for none) turning readable, it ends as well.
   void Wait(Time now, Time until, int also = -1);
 
+  TerminalInput() = default;
+  ~TerminalInput();
+  TerminalInput(const TerminalInput&) = delete;
+  TerminalInput& operator=(const TerminalInput&) = delete;
+
  private:
+  int WatchOfTheTerminal();
+  int WaitOnWatch(const timespec* limit, short& terminal_events);
+  int WaitOnPoll(const timespec* limit, int also, short& terminal_events);
+
+  int watch_ = -1;  // an epoll set holding the terminal, once made
+  bool watch_tried_ = false;
   Time size_looked_at_{};
   bool empty_at_wait_end_ = false;  // the last wait ran its time out with nothing to read
 };

@@ -59,6 +59,18 @@ constexpr unsigned char kCtrlC = 3;
 constexpr unsigned char kCtrlBackslash = 28;
 constexpr unsigned char kCtrlZ = 26;
 
+// For as long as a wait for the straight key lasts, however it ends.
+class SoundHeldAwake {
+ public:
+  explicit SoundHeldAwake(AudioOutput& audio) : audio_(audio) { audio_.HoldAwake(true); }
+  ~SoundHeldAwake() { audio_.HoldAwake(false); }
+  SoundHeldAwake(const SoundHeldAwake&) = delete;
+  SoundHeldAwake& operator=(const SoundHeldAwake&) = delete;
+
+ private:
+  AudioOutput& audio_;
+};
+
 // The run's salt for the random draws, from the system's entropy; the steady clock and the
 // process id where the system gives none.
 std::uint64_t DrawRunSalt() {
@@ -373,6 +385,7 @@ std::uint16_t CursesMachine::ShiftBits() {
 double CursesMachine::WaitForShiftChange(std::uint16_t from, double at_most_ticks) {
   const int news = shift_source_ == nullptr ? -1 : shift_source_->ChangeDescriptor();
   const bool asked = shift_source_ != nullptr && news < 0;
+  const SoundHeldAwake held(*audio_);
   ServiceSignals();
   Pump(true);
   const Clock::time_point start = Clock::now();

@@ -20,6 +20,9 @@ class AudioOutput {
   virtual bool HasSound() const = 0;
   // A plain-words notice, once: non-empty the first time it is asked after the sound failed.
   virtual std::string TakeNotice() = 0;
+  // While the program waits for a key whose tone may be asked for at any moment (the straight
+  // key's), the device is held awake without a start of the stream where the output can.
+  virtual void HoldAwake(bool /*held*/) {}
 };
 
 }  // namespace veka

@@ -3,6 +3,7 @@
 #include <semaphore.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cerrno>
@@ -49,9 +50,13 @@ constexpr std::chrono::seconds kLongestFinishWait{1};
 // hundreds of milliseconds and often clips the first sound. Measured with that module on the
 // private server: the sink is suspended 5 s after the stream stops. While the program has asked
 // for any tone (a silence included) within the last minute, a screen may sound at any moment:
-// the sink is then held awake, by a hold on the sound server where it can be had (for no
-// processor time), else by starting the stream now and then with nothing to play, which stops
-// again by itself; in a menu that has long been quiet, nothing runs at all.
+// the stream is then started now and then with nothing to play, which keeps the sink awake, and
+// stops again by itself; in a menu that has long been quiet, nothing runs at all. While the
+// program waits for the straight key, the sink is held awake by a hold on the sound server
+// instead, where it can be had, for no processor time. Only then: with another stream running on
+// the sink, a new run of ours was heard about a millisecond later than its first buffers said
+// (through the null sink of the end-to-end tests), which a tone that must land on its tick cannot
+// afford, and the straight key's tones follow the key in whole ticks anyway.
 constexpr std::chrono::milliseconds kKeepAwakeEvery{4000};
 constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
 
@@ -77,9 +82,11 @@ struct PortAudioOutput::Stream {
   double latency = 0;         // seconds from a buffer's render to its being heard, as reported
   bool ran_before = false;    // the starter's: a run was started, and must be collected first
   sem_t finished;             // posted by each paused run's "finished" notification
-  // The starter's: opened on its first look, so that the library's thread has its signal mask.
+  // Opened on the starter's first look, so that the library's thread has its signal mask.
   std::unique_ptr<SinkHold> hold;
-  bool hold_tried = false;
+  bool hold_tried = false;                 // the starter's
+  std::atomic<SinkHold*> hold_opened{nullptr};
+  std::atomic<bool> hold_wanted{false};    // the program waits for the straight key
 };
 
 PortAudioOutput::PortAudioOutput(std::shared_ptr<Stream> stream) : stream_(std::move(stream)) {}
@@ -110,10 +117,21 @@ bool PortAudioOutput::StartToKeepAwake(Stream& stream) {
   if (!stream.hold_tried) {
     stream.hold_tried = true;
     stream.hold = OpenSinkHold();
+    stream.hold_opened.store(stream.hold.get(), std::memory_order_release);
   }
-  const bool held = stream.hold != nullptr && stream.hold->Keep(may_sound);
-  feed.SetSinkHeldAwake(held);
-  return may_sound && !held;
+  return may_sound && !Hold(stream, may_sound && stream.hold_wanted.load(std::memory_order_relaxed));
+}
+
+bool PortAudioOutput::Hold(Stream& stream, bool held) {
+  SinkHold* hold = stream.hold_opened.load(std::memory_order_acquire);
+  const bool holding = hold != nullptr && hold->Keep(held);
+  stream.feed.SetSinkHeldAwake(holding);
+  return holding;
+}
+
+void PortAudioOutput::HoldAwake(bool held) {
+  stream_->hold_wanted.store(held, std::memory_order_relaxed);
+  Hold(*stream_, held);
 }
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, WaitCheck check) {
@@ -172,6 +190,7 @@ PortAudioOutput::~PortAudioOutput() {
   // keeps its share): stopping or closing it would hang as well, and the end of the process
   // takes care of it. Otherwise the stream is stopped before anything it uses is freed.
   if (starter_ != nullptr && !starter_->Stop()) return;
+  stream_->hold_opened.store(nullptr, std::memory_order_release);
   stream_->hold.reset();
   if (stream_->pa != nullptr) {
     Pa_AbortStream(stream_->pa);

@@ -25,6 +25,7 @@ class PortAudioOutput : public AudioOutput {
   void Tone(double frequency, double ticks) override;
   bool HasSound() const override;
   std::string TakeNotice() override;
+  void HoldAwake(bool held) override;
 
  private:
   struct Stream;
@@ -36,6 +37,8 @@ class PortAudioOutput : public AudioOutput {
   static void StartOrResume(Stream& stream);
   // Every so often, on the starter's thread: whether to start the stream to keep the sink awake.
   static bool StartToKeepAwake(Stream& stream);
+  // Holds the sink awake or lets it go, where the hold has been opened; true while it holds.
+  static bool Hold(Stream& stream, bool held);
 
   // What the audio thread and a start use: shared with the starter, so that a start that never
   // returns keeps it alive.

@@ -31,10 +31,8 @@ struct Pulse {
   decltype(&pa_stream_new) stream_new = nullptr;
   decltype(&pa_stream_connect_playback) stream_connect_playback = nullptr;
   decltype(&pa_stream_get_state) stream_get_state = nullptr;
-  decltype(&pa_stream_cork) stream_cork = nullptr;
   decltype(&pa_stream_disconnect) stream_disconnect = nullptr;
   decltype(&pa_stream_unref) stream_unref = nullptr;
-  decltype(&pa_operation_unref) operation_unref = nullptr;
 
   bool FindAll(void* library) {
     return FindSymbol(library, "pa_threaded_mainloop_new", mainloop_new) &&
@@ -53,10 +51,8 @@ struct Pulse {
            FindSymbol(library, "pa_stream_new", stream_new) &&
            FindSymbol(library, "pa_stream_connect_playback", stream_connect_playback) &&
            FindSymbol(library, "pa_stream_get_state", stream_get_state) &&
-           FindSymbol(library, "pa_stream_cork", stream_cork) &&
            FindSymbol(library, "pa_stream_disconnect", stream_disconnect) &&
-           FindSymbol(library, "pa_stream_unref", stream_unref) &&
-           FindSymbol(library, "pa_operation_unref", operation_unref);
+           FindSymbol(library, "pa_stream_unref", stream_unref);
   }
 };
 
@@ -66,10 +62,7 @@ class PulseSinkHold : public SinkHold {
   ~PulseSinkHold() override {
     // Stopping joins the library's thread, after which nothing here is called back.
     pa_.mainloop_stop(loop_);
-    if (stream_ != nullptr) {
-      pa_.stream_disconnect(stream_);
-      pa_.stream_unref(stream_);
-    }
+    CloseStream();
     if (context_ != nullptr) {
       pa_.context_disconnect(context_);
       pa_.context_unref(context_);
@@ -92,42 +85,45 @@ class PulseSinkHold : public SinkHold {
   bool Keep(bool awake) override {
     pa_.mainloop_lock(loop_);
     awake_ = awake;
-    const bool running = stream_ != nullptr && pa_.stream_get_state(stream_) == PA_STREAM_READY;
-    if (running && corked_ == awake) Cork(!awake);
+    if (!awake) CloseStream();
+    if (awake && stream_ == nullptr && pa_.context_get_state(context_) == PA_CONTEXT_READY) OpenStream();
+    const bool holding = stream_ != nullptr && pa_.stream_get_state(stream_) == PA_STREAM_READY;
     pa_.mainloop_unlock(loop_);
-    return running && awake;
+    return holding;
   }
 
  private:
   static void ContextChanged(pa_context* context, void* self) {
     auto& hold = *static_cast<PulseSinkHold*>(self);
-    if (hold.stream_ == nullptr && hold.pa_.context_get_state(context) == PA_CONTEXT_READY) hold.OpenStream();
+    if (hold.awake_ && hold.stream_ == nullptr && hold.pa_.context_get_state(context) == PA_CONTEXT_READY) {
+      hold.OpenStream();
+    }
   }
 
   // In the sink's own format, so that the server has nothing to convert; with the default buffer
   // the stream waits for some two seconds of sound before it plays, and it is never given any.
+  // It is there only while it holds: even a corked stream on the sink was seen to make the
+  // program's own runs heard later than their first buffers said.
   void OpenStream() {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
     stream_ = pa_.stream_new(context_, kStreamName, &spec, nullptr);
     if (stream_ == nullptr) return;
-    corked_ = !awake_;
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_FIX_FORMAT | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS |
-                                                      (corked_ ? PA_STREAM_START_CORKED : 0));
-    pa_.stream_connect_playback(stream_, nullptr, nullptr, flags, nullptr, nullptr);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_FIX_FORMAT | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS);
+    if (pa_.stream_connect_playback(stream_, nullptr, nullptr, flags, nullptr, nullptr) < 0) CloseStream();
   }
 
-  void Cork(bool corked) {
-    corked_ = corked;
-    if (pa_operation* operation = pa_.stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) pa_.operation_unref(operation);
+  void CloseStream() {
+    if (stream_ == nullptr) return;
+    pa_.stream_disconnect(stream_);
+    pa_.stream_unref(stream_);
+    stream_ = nullptr;
   }
 
   Pulse pa_;
   pa_threaded_mainloop* loop_;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  // Both under the library's lock.
-  bool awake_ = false;
-  bool corked_ = true;
+  bool awake_ = false;  // under the library's lock
 };
 
 }  // namespace
