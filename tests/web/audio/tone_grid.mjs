@@ -93,9 +93,12 @@ export function timeline(commands, rate) {
       const backTo = command.timelineFrame ?? null;
       runStart = pastCut !== null && backTo !== null && !isHeard(command.frequency, rate)
         ? Math.min(Math.max(backTo, pastCut), command.frame) : command.frame;
+      const startsBack = runStart !== command.frame;
       pastCut = null;
       runUnits = 0;
       begin(command);
+      // Nothing sounded when it came: it starts as it arrives, however late its request was.
+      tones.at(-1).startedOnArrival = !startsBack;
     }
   }
   settle(Infinity);
