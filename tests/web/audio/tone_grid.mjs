@@ -34,6 +34,7 @@ export function timeline(commands, rate) {
   let sounding = null;
   let waiting = null;
   let pastCut = null;
+  let lateCut = false;
   const settle = (frame) => {
     while (sounding && sounding.end <= frame) {
       if (!waiting) {
@@ -49,6 +50,7 @@ export function timeline(commands, rate) {
       id: command.id,
       frequency: command.frequency,
       units: command.units,
+      afterLateCut: command.afterLateCut,
       start: runStart + framesOfUnits(runUnits, rate),
       exactStart: runStart + (runUnits / UNITS_PER_TICK) * TICK_SECONDS * rate,
     };
@@ -63,6 +65,8 @@ export function timeline(commands, rate) {
     pastCut = null;
     const given = command.timelineFrame ?? null;
     if (!sounding) {
+      // It came after what it was to cut had ended.
+      lateCut = true;
       // Nothing sounds: a silence asked for next may start back on the cut's frame, from the end
       // of the last run on (the whole length of a tone that was cut, which may be still to come).
       const lastEnd = Math.min(runStart + framesOfUnits(runUnits, rate), command.frame);
@@ -83,11 +87,16 @@ export function timeline(commands, rate) {
     sounding = null;
     pastCut = at;
   };
-  for (const command of commands) {
-    settle(command.frame);
-    if (command.type === 'cut') {
-      cut(command);
-    } else if (sounding) {
+  for (const arrived of commands) {
+    settle(arrived.frame);
+    if (arrived.type === 'cut') {
+      cut(arrived);
+      continue;
+    }
+    // A heard tone after a cut that came late: the silence between grew by that lateness.
+    const command = { ...arrived, afterLateCut: lateCut && isHeard(arrived.frequency, rate) };
+    if (command.afterLateCut) lateCut = false;
+    if (sounding) {
       waiting = command;
     } else {
       const backTo = command.timelineFrame ?? null;
@@ -100,6 +109,7 @@ export function timeline(commands, rate) {
       // Nothing sounded when it came: it starts as it arrives, however late its request was.
       tones.at(-1).startedOnArrival = !startsBack;
     }
+
   }
   settle(Infinity);
   return tones;

@@ -233,19 +233,21 @@ test('with PAUSE 0 the parade keeps every gap at one tick, to within 1/32 tick',
   const tick = kTickSeconds * run.sampleRate;
   // The gaps between tones heard in the parade; the last tone may have been cut by F1. A tone
   // whose request reached the audio thread only after the silence before it had ended starts as
-  // it arrives: that gap is as long as the page's thread was held up (a machine loaded by the
-  // other suites, seen in about one run in five: one gap 6 ms long), wherever the cut fell, so it
-  // is shown and left out of the bound.
-  const measured = edges.slice(1).map((edge, i) => ({
-    ticks: (edge.onset - edges[i].measuredEnd) / tick, heldUp: edge.span.tones[0].startedOnArrival,
-  }));
+  // it arrives, and a cut that came after the space it was to end had ended leaves that space
+  // whole: either gap is as long as the page's thread was held up (a machine loaded by the other
+  // suites, seen in about one run in five: one gap 6 ms long; a page held up for 90 ms now and
+  // then gives both kinds), wherever the cut fell, so it is shown and left out of the bound.
+  const measured = edges.slice(1).map((edge, i) => {
+    const first = edge.span.tones[0];
+    return { ticks: (edge.onset - edges[i].measuredEnd) / tick, heldUp: first.startedOnArrival || first.afterLateCut };
+  });
   const gaps = measured.filter((gap) => !gap.heldUp).map((gap) => gap.ticks);
   const heldUp = measured.filter((gap) => gap.heldUp).map((gap) => gap.ticks.toFixed(3));
   assert.ok(gaps.length >= 30, `${gaps.length} gaps`);
   const worst = Math.max(...gaps.map((g) => Math.abs(g - 1)));
   figure('PAUSE 0: gaps measured in the samples (ticks, least / most)',
          `${Math.min(...gaps).toFixed(4)} / ${Math.max(...gaps).toFixed(4)} of ${gaps.length}`);
-  figure('PAUSE 0: gaps after a request that came late (ticks)', heldUp.length > 0 ? heldUp.join(' ') : 'none');
+  figure('PAUSE 0: gaps after a request or a cut that came late (ticks)', heldUp.length > 0 ? heldUp.join(' ') : 'none');
   // A cut lands where the program's timeline is: its silence's start plus the program's own time
   // since, read off the page's clock; the edges are measured to a sample. Firefox gives a page its
   // clock in whole milliseconds with a jitter, so there the time since may be two of its steps off
