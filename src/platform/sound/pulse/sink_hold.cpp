@@ -105,8 +105,8 @@ class PulseSinkHold : public SinkHold {
   // It is there only while it holds: even a corked stream on the sink was seen to make the
   // program's own runs heard later than their first buffers said.
   void OpenStream() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
-    stream_ = pa_.stream_new(context_, kStreamName, &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, 48000, 1};
+    stream_ = pa_.stream_new(context_, kStreamName, &format, nullptr);
     if (stream_ == nullptr) return;
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_FIX_FORMAT | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS);
     if (pa_.stream_connect_playback(stream_, nullptr, nullptr, flags, nullptr, nullptr) < 0) CloseStream();
