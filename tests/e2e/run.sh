@@ -134,12 +134,15 @@ run_title_and_menu() {
   check "Escape then 2 acts as F2, Escape then 1 as F1, for terminals that keep them" \
     help_by_escape_digits
   check "up wraps the highlight to entry 5" keys_then Up e2e_check main-menu --highlight 5
-  check "a 60x20 terminal shows the needed and the actual size" \
-    resize_then 60 20 e2e_check too-small --columns 60 --rows 20
-  check "a 100x30 terminal shows the menu centred in a blue surround" \
-    resize_then 100 30 e2e_check main-menu --highlight 5 --border 1
-  check "back at 80x25 the menu fills the terminal" \
-    resize_then 80 25 e2e_check main-menu --highlight 5
+  # The terminal tells the program of a resize, which shows at once; one only looked for now and
+  # then would be seen up to two seconds late (the menu's clock wakes it once a second).
+  local shown_at_once=0.6
+  check "a 60x20 terminal shows the needed and the actual size at once" \
+    resize_then 60 20 e2e_check too-small --columns 60 --rows 20 --timeout "$shown_at_once"
+  check "a 100x30 terminal shows the menu centred in a blue surround at once" \
+    resize_then 100 30 e2e_check main-menu --highlight 5 --border 1 --timeout "$shown_at_once"
+  check "back at 80x25 the menu fills the terminal at once" \
+    resize_then 80 25 e2e_check main-menu --highlight 5 --timeout "$shown_at_once"
   check "Enter on entry 0 ends the program and gives the terminal back as it was" \
     keys_then Down keys_then Enter ended_and_restored --status 0
   e2e_tmux_stop

@@ -25,6 +25,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 std::atomic<bool> suspend_requested{false};
 std::atomic<bool> continued{false};
+std::atomic<bool> resized{false};
 std::atomic<std::uint32_t> end_requested_at{0};
 
 // The monotonic clock in milliseconds, wrapping every 49 days; differences taken in the same
@@ -51,6 +52,7 @@ void OnEndingSignal(int signal_number) {
 
 void OnSuspend(int) { suspend_requested = true; }
 void OnContinue(int) { continued = true; }
+void OnResize(int) { resized = true; }
 // A crash or an abort gives the terminal back, then dies of the same signal, so the exit status
 // and the core dump are what the system would give: SA_RESETHAND has put the default action back,
 // and the signal raised here (blocked while the handler runs) is delivered as the handler returns.
@@ -81,6 +83,7 @@ constexpr std::array<Handler, SignalHandlers::kCount> kHandlers = {{
     {SIGQUIT, OnEndingSignal, SA_RESTART, true},
     {SIGTSTP, OnSuspend, SA_RESTART, true},
     {SIGCONT, OnContinue, SA_RESTART, true},
+    {SIGWINCH, OnResize, SA_RESTART, false},
     {SIGABRT, OnFatal, SA_RESETHAND, false},
     {SIGSEGV, OnFatal, SA_RESETHAND, false},
     {SIGBUS, OnFatal, SA_RESETHAND, false},
@@ -111,6 +114,8 @@ SignalHandlers::~SignalHandlers() {
 bool SignalHandlers::TakeSuspendRequest() noexcept { return suspend_requested.exchange(false); }
 
 bool SignalHandlers::TakeContinued() noexcept { return continued.exchange(false); }
+
+bool SignalHandlers::TakeResized() noexcept { return resized.exchange(false); }
 
 void SignalHandlers::StopHere() {
   struct sigaction stop_by_default {};

@@ -16,14 +16,17 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include "platform/posix/signal_handlers.h"
 #include "platform/posix/termination.h"
 
 namespace veka {
 
 namespace {
 
-// A resize is seen within this time; looking at every key poll would cost a system call each.
-constexpr std::chrono::milliseconds kSizeLookInterval{50};
+// A change of size is told by SIGWINCH, but only to the terminal's foreground process group: a
+// program reading a terminal that is not its controlling one is told nothing, and still sees a
+// change within this time. Looking at every key poll would cost a system call each.
+constexpr std::chrono::seconds kSizeLookInterval{1};
 
 // Without this, a closed terminal would make every poll return at once: a busy loop.
 bool TerminalHasGone(short revents) { return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0; }
@@ -61,7 +64,8 @@ bool TerminalInput::HasInput() {
 void TerminalInput::TakeOver() { typeahead(-1); }
 
 bool TerminalInput::TakeResize(Time now) {
-  if (now - size_looked_at_ < kSizeLookInterval) return false;
+  const bool told = SignalHandlers::TakeResized();
+  if (!told && now - size_looked_at_ < kSizeLookInterval) return false;
   size_looked_at_ = now;
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;

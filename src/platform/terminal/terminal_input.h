@@ -30,12 +30,13 @@ class TerminalInput {
   static void TakeOver();
   // Whether the terminal has sent something not read yet.
   static bool HasInput();
-  // True once after the terminal's size changed (looked at now and then, not at every call).
+  // True once after the terminal's size changed (looked at when the terminal says so, and
+  // now and then; not at every call).
   bool TakeResize(Time now);
   // Sleeps until the terminal has something to read or `until` has come (never, for the time
   // point's max); a signal ends it early. A terminal that has gone away (its window closed)
-  // counts as a hang-up signal. After a signal (a resize is one) the size is looked at next time.
-  // With `also` (a descriptor, or -1 for none) turning readable, it ends as well.
+  // counts as a hang-up signal. After a signal (the continue after a stop, say) the size is
+  // looked at next time. With `also` (a descriptor, or -1 for none) turning readable, it ends as well.
   void Wait(Time now, Time until, int also = -1);
 
   TerminalInput() = default;
