@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
+#include <cstring>
+
 #include "platform/posix/library_symbols.h"
 
 namespace veka {
@@ -12,6 +14,13 @@ namespace veka {
 namespace {
 
 constexpr char kStreamName[] = "keeps the output awake";
+
+// PipeWire's server runs a sink's whole graph once a quantum while any stream on it runs, written
+// to or not: there a hold was measured to cost the server about 1 % of a core, more than the
+// output's own starts now and then cost the program and the server together. Its name says so.
+bool RunsSinksByTheQuantum(const pa_server_info* server) {
+  return server != nullptr && server->server_name != nullptr && std::strstr(server->server_name, "PipeWire") != nullptr;
+}
 
 // The libpulse functions the hold uses, found by name in the library loaded at run time.
 struct Pulse {
@@ -28,6 +37,8 @@ struct Pulse {
   decltype(&pa_context_get_state) context_get_state = nullptr;
   decltype(&pa_context_disconnect) context_disconnect = nullptr;
   decltype(&pa_context_unref) context_unref = nullptr;
+  decltype(&pa_context_get_server_info) context_get_server_info = nullptr;
+  decltype(&pa_operation_unref) operation_unref = nullptr;
   decltype(&pa_stream_new) stream_new = nullptr;
   decltype(&pa_stream_connect_playback) stream_connect_playback = nullptr;
   decltype(&pa_stream_get_state) stream_get_state = nullptr;
@@ -48,6 +59,8 @@ struct Pulse {
            FindSymbol(library, "pa_context_get_state", context_get_state) &&
            FindSymbol(library, "pa_context_disconnect", context_disconnect) &&
            FindSymbol(library, "pa_context_unref", context_unref) &&
+           FindSymbol(library, "pa_context_get_server_info", context_get_server_info) &&
+           FindSymbol(library, "pa_operation_unref", operation_unref) &&
            FindSymbol(library, "pa_stream_new", stream_new) &&
            FindSymbol(library, "pa_stream_connect_playback", stream_connect_playback) &&
            FindSymbol(library, "pa_stream_get_state", stream_get_state) &&
@@ -86,7 +99,9 @@ class PulseSinkHold : public SinkHold {
     pa_.mainloop_lock(loop_);
     awake_ = awake;
     if (!awake) CloseStream();
-    if (awake && stream_ == nullptr && pa_.context_get_state(context_) == PA_CONTEXT_READY) OpenStream();
+    if (awake && stream_ == nullptr && worth_holding_ && pa_.context_get_state(context_) == PA_CONTEXT_READY) {
+      OpenStream();
+    }
     const bool holding = stream_ != nullptr && pa_.stream_get_state(stream_) == PA_STREAM_READY;
     pa_.mainloop_unlock(loop_);
     return holding;
@@ -95,9 +110,15 @@ class PulseSinkHold : public SinkHold {
  private:
   static void ContextChanged(pa_context* context, void* self) {
     auto& hold = *static_cast<PulseSinkHold*>(self);
-    if (hold.awake_ && hold.stream_ == nullptr && hold.pa_.context_get_state(context) == PA_CONTEXT_READY) {
-      hold.OpenStream();
-    }
+    if (hold.pa_.context_get_state(context) != PA_CONTEXT_READY) return;
+    pa_operation* asking = hold.pa_.context_get_server_info(context, &PulseSinkHold::ServerKnown, self);
+    if (asking != nullptr) hold.pa_.operation_unref(asking);
+  }
+
+  static void ServerKnown(pa_context*, const pa_server_info* server, void* self) {
+    auto& hold = *static_cast<PulseSinkHold*>(self);
+    hold.worth_holding_ = server != nullptr && !RunsSinksByTheQuantum(server);
+    if (hold.awake_ && hold.stream_ == nullptr && hold.worth_holding_) hold.OpenStream();
   }
 
   // In the sink's own format, so that the server has nothing to convert; with the default buffer
@@ -123,7 +144,8 @@ class PulseSinkHold : public SinkHold {
   pa_threaded_mainloop* loop_;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  bool awake_ = false;  // under the library's lock
+  bool awake_ = false;          // under the library's lock
+  bool worth_holding_ = false;  // the same; known once the server has said what it is
 };
 
 }  // namespace

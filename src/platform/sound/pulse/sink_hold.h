@@ -4,17 +4,20 @@
 
 namespace veka {
 
-// Keeps the sound server's default sink from being suspended, for no processor time at all: a
-// stream on it that runs but is never written to waits for its first buffer for good, the server
-// asks it for data once and then leaves it be, and a sink with a running stream is never
-// suspended. Where it holds, the output need not start its own stream now and then to keep the
-// sink awake, which costs the sound library a dozen wake-ups each time.
+// Keeps the sound server's default sink from being suspended, for no processor time of the
+// program's: a stream on it that runs but is never written to waits for its first buffer for
+// good, the server asks it for data once and then leaves it be, and a sink with a running stream
+// is never suspended. Where it holds, the output need not start its own stream now and then to
+// keep the sink awake, which costs the sound library a dozen wake-ups each time. The server pays
+// for a running sink all the same: PulseAudio about 0.3 % of a core more than for one kept awake
+// by those starts, PipeWire about 1 % more, which is why it does not hold there.
 class SinkHold {
  public:
   virtual ~SinkHold() = default;
   // Holds the sink awake, or lets it sleep. True when the sink is now held awake; false when it
-  // is let sleep or the hold cannot be had (no server yet, or it went away). Never waits for the
-  // server: the connection is made, and each change sent, in the background.
+  // is let sleep or the hold cannot be had (no server yet, it went away, or it is one that runs
+  // sinks by the quantum). Never waits for the server: the connection is made, and each change
+  // sent, in the background.
   virtual bool Keep(bool awake) = 0;
 };
 
