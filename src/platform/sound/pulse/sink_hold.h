@@ -9,8 +9,9 @@ namespace veka {
 // good, the server asks it for data once and then leaves it be, and a sink with a running stream
 // is never suspended. Where it holds, the output need not start its own stream now and then to
 // keep the sink awake, which costs the sound library a dozen wake-ups each time. The server pays
-// for a running sink all the same: PulseAudio about 0.3 % of a core more than for one kept awake
-// by those starts, PipeWire about 1 % more, which is why it does not hold there.
+// for a running sink all the same (measured on a null sink): PulseAudio 0.3 to 0.4 % of a core
+// more than for one kept awake by those starts, PipeWire about 1 % more, which is why it does not
+// hold there.
 class SinkHold {
  public:
   virtual ~SinkHold() = default;
