@@ -120,7 +120,8 @@ bool PortAudioOutput::StartToKeepAwake(Stream& stream) {
     stream.hold = OpenSinkHold();
     stream.hold_opened.store(stream.hold.get(), std::memory_order_release);
   }
-  return may_sound && !Hold(stream, may_sound && stream.hold_wanted.load(std::memory_order_relaxed));
+  if (!may_sound) return false;
+  return !Hold(stream, stream.hold_wanted.load(std::memory_order_relaxed));
 }
 
 bool PortAudioOutput::Hold(Stream& stream, bool held) {

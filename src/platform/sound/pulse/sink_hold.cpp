@@ -18,8 +18,8 @@ constexpr char kStreamName[] = "keeps the output awake";
 // PipeWire's server runs a sink's whole graph once a quantum while any stream on it runs, written
 // to or not: there a hold was measured to cost the server about 1 % of a core, more than the
 // output's own starts now and then cost the program and the server together. Its name says so.
-bool RunsSinksByTheQuantum(const pa_server_info* server) {
-  return server != nullptr && server->server_name != nullptr && std::strstr(server->server_name, "PipeWire") != nullptr;
+bool RunsSinksByTheQuantum(const char* server_name) {
+  return server_name != nullptr && std::strstr(server_name, "PipeWire") != nullptr;
 }
 
 // The libpulse functions the hold uses, found by name in the library loaded at run time.
@@ -117,7 +117,7 @@ class PulseSinkHold : public SinkHold {
 
   static void ServerKnown(pa_context*, const pa_server_info* server, void* self) {
     auto& hold = *static_cast<PulseSinkHold*>(self);
-    hold.worth_holding_ = server != nullptr && !RunsSinksByTheQuantum(server);
+    hold.worth_holding_ = server != nullptr && !RunsSinksByTheQuantum(server->server_name);
     if (hold.awake_ && hold.stream_ == nullptr && hold.worth_holding_) hold.OpenStream();
   }
 
