@@ -251,37 +251,53 @@ run_tone_placement() {
     tones_on_their_places
 }
 
-# A server that suspends a sink one second after its last running stream (PulseAudio's module for
-# it, as desktops load it, with a shorter wait): while the straight key screen waits with the key
-# up, the sink never sleeps, held by a stream of the program's own that runs and is never written
-# to; the stream that plays the tones stays stopped, where starting it every few seconds instead
-# would leave the sink suspended most of the time. (The receiver's turns, in the keyer run, show
-# that the hold is gone where a tone must land on its tick.)
+# A server that suspends a sink five seconds after its last running stream (PulseAudio's module
+# for it, as desktops load it): while the straight key screen waits with the key up, the sink never
+# sleeps, kept awake by the program's touches, streams put on the sink every 4 s that go again at
+# once; the stream that plays the tones stays stopped, where its starts would leave a sink input
+# of their own each time, there until the next. (The receiver's turns, in the keyer run, show that
+# no touch comes where a tone must land on its tick.)
 sink_state() { pactl list sinks short | awk -v sink="$E2E_SINK" '$2 == sink { print $NF }'; }
+# Each line of `pactl subscribe` with the time it came, in seconds.
+timed_server_events() {
+  pactl subscribe | while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
+}
 sink_awake_while_the_key_is_up() {
   to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
     keys_then 6 wait_text "Simulate Straight Key" --row 3 --column 30 || return 1
-  # The hold is taken within a keep-awake period (4 s) of the start.
-  sleep 5
-  local state suspended=0 looks=0
-  for _ in $(seq 24); do
+  sleep 2
+  local events="$E2E_WORK/server_events.txt" state suspended=0 looks=0 watcher
+  timed_server_events >"$events" 2>/dev/null &
+  watcher=$!
+  for _ in $(seq 40); do
     state=$(sink_state)
     looks=$((looks + 1))
     [ "$state" = SUSPENDED ] && suspended=$((suspended + 1))
     sleep 0.25
   done
-  [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $looks looks over 6 s"; return 1; }
-  pactl list sink-inputs | grep -q 'media.name = "keeps the output awake"' ||
-    { echo "the sink stayed awake, but not by the program's hold"; return 1; }
-  echo "the sink awake at $looks of $looks looks over 6 s"
+  pkill -P "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
+  [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $looks looks over 10 s"; return 1; }
+  # A touch lives for a few milliseconds; a sink input that lasted half a second is a start's.
+  local lives
+  lives=$(awk -v end="$EPOCHREALTIME" '
+    $3 == "\047new\047" && $5 ~ /^sink-input/ { born[$6] = $1 }
+    $3 == "\047remove\047" && $5 ~ /^sink-input/ && ($6 in born) { printf "%.3f\n", $1 - born[$6]; delete born[$6] }
+    END { for (id in born) if (end - born[id] > 0.5) print "open" }' "$events")
+  local touches long
+  touches=$(awk 'NF && $1 != "open" && $1 < 0.5' <<<"$lives" | wc -l)
+  long=$(awk 'NF && ($1 == "open" || $1 >= 0.5)' <<<"$lives" | wc -l)
+  [ "$touches" -ge 2 ] && [ "$long" -eq 0 ] ||
+    { echo "over 10 s: $touches sink inputs that went at once, $long that stayed:" $lives; return 1; }
+  echo "the sink awake at $looks of $looks looks over 10 s, touched $touches times"
 }
 
 run_sink_held_awake() {
   echo "== a sound server that suspends idle sinks"
   local module
-  module=$(pactl load-module module-suspend-on-idle timeout=1) || { skip_rest 1; return; }
+  module=$(pactl load-module module-suspend-on-idle timeout=5) || { skip_rest 1; return; }
   e2e_run_program held "$BINARY" 80 25 || { pactl unload-module "$module"; skip_rest 1; return; }
-  check "while the straight key screen waits with the key up, the sink is held awake, never suspended" \
+  check "while the straight key screen waits with the key up, the sink is kept awake by touches, never suspended" \
     sink_awake_while_the_key_is_up
   e2e_tmux_stop
   pactl unload-module "$module"

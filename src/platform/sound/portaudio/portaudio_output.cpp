@@ -52,12 +52,12 @@ constexpr std::chrono::seconds kLongestFinishWait{1};
 // for any tone (a silence included) within the last minute, a screen may sound at any moment:
 // the stream is then started now and then with nothing to play, which keeps the sink awake, and
 // stops again by itself; in a menu that has long been quiet, nothing runs at all. While the
-// program waits for the straight key, the sink is held awake by a hold on the sound server
-// instead, where it can be had, for no processor time of the program's (sink_hold.h says what it
-// costs the server). Only then: with another stream running on the sink, a new run of ours was
-// heard about a millisecond later than its first buffers said (through the null sink of the
-// end-to-end tests), which a tone that must land on its tick cannot afford, and the straight
-// key's tones follow the key in whole ticks anyway.
+// program waits for the straight key, the sink is touched on the sound server instead, where there
+// is one, for less processor time of the program's (sink_hold.h says what it costs the server).
+// Only then: with another stream on the sink, a new run of ours was heard about a millisecond
+// later than its first buffers said (through the null sink of the end-to-end tests), which a tone
+// that must land on its tick cannot afford should a touch come just as it starts, and the
+// straight key's tones follow the key in whole ticks anyway.
 constexpr std::chrono::milliseconds kKeepAwakeEvery{4000};
 constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
 

@@ -5,8 +5,6 @@
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
-#include <cstring>
-
 #include "platform/posix/library_symbols.h"
 
 namespace veka {
@@ -14,13 +12,6 @@ namespace veka {
 namespace {
 
 constexpr char kStreamName[] = "keeps the output awake";
-
-// PipeWire's server runs a sink's whole graph once a quantum while any stream on it runs, written
-// to or not: there a hold was measured to cost the server about 1 % of a core, more than the
-// output's own starts now and then cost the program and the server together. Its name says so.
-bool RunsSinksByTheQuantum(const char* server_name) {
-  return server_name != nullptr && std::strstr(server_name, "PipeWire") != nullptr;
-}
 
 // The libpulse functions the hold uses, found by name in the library loaded at run time.
 struct Pulse {
@@ -37,9 +28,8 @@ struct Pulse {
   decltype(&pa_context_get_state) context_get_state = nullptr;
   decltype(&pa_context_disconnect) context_disconnect = nullptr;
   decltype(&pa_context_unref) context_unref = nullptr;
-  decltype(&pa_context_get_server_info) context_get_server_info = nullptr;
-  decltype(&pa_operation_unref) operation_unref = nullptr;
   decltype(&pa_stream_new) stream_new = nullptr;
+  decltype(&pa_stream_set_state_callback) stream_set_state_callback = nullptr;
   decltype(&pa_stream_connect_playback) stream_connect_playback = nullptr;
   decltype(&pa_stream_get_state) stream_get_state = nullptr;
   decltype(&pa_stream_disconnect) stream_disconnect = nullptr;
@@ -59,9 +49,8 @@ struct Pulse {
            FindSymbol(library, "pa_context_get_state", context_get_state) &&
            FindSymbol(library, "pa_context_disconnect", context_disconnect) &&
            FindSymbol(library, "pa_context_unref", context_unref) &&
-           FindSymbol(library, "pa_context_get_server_info", context_get_server_info) &&
-           FindSymbol(library, "pa_operation_unref", operation_unref) &&
            FindSymbol(library, "pa_stream_new", stream_new) &&
+           FindSymbol(library, "pa_stream_set_state_callback", stream_set_state_callback) &&
            FindSymbol(library, "pa_stream_connect_playback", stream_connect_playback) &&
            FindSymbol(library, "pa_stream_get_state", stream_get_state) &&
            FindSymbol(library, "pa_stream_disconnect", stream_disconnect) &&
@@ -98,43 +87,44 @@ class PulseSinkHold : public SinkHold {
   bool Keep(bool awake) override {
     pa_.mainloop_lock(loop_);
     awake_ = awake;
-    if (!awake) CloseStream();
-    if (awake && stream_ == nullptr && worth_holding_ && pa_.context_get_state(context_) == PA_CONTEXT_READY) {
-      OpenStream();
-    }
-    const bool holding = stream_ != nullptr && pa_.stream_get_state(stream_) == PA_STREAM_READY;
+    CloseStream();
+    if (awake && pa_.context_get_state(context_) == PA_CONTEXT_READY) OpenStream();
+    const bool touched = stream_ != nullptr && !touch_refused_;
     pa_.mainloop_unlock(loop_);
-    return holding;
+    return touched;
   }
 
  private:
+  // A sink asked to be kept awake before the server answered is touched as soon as it has.
   static void ContextChanged(pa_context* context, void* self) {
     auto& hold = *static_cast<PulseSinkHold*>(self);
-    if (hold.pa_.context_get_state(context) != PA_CONTEXT_READY) return;
-    pa_operation* asking = hold.pa_.context_get_server_info(context, &PulseSinkHold::ServerKnown, self);
-    if (asking != nullptr) hold.pa_.operation_unref(asking);
+    if (hold.pa_.context_get_state(context) == PA_CONTEXT_READY && hold.awake_) hold.OpenStream();
   }
 
-  static void ServerKnown(pa_context*, const pa_server_info* server, void* self) {
-    auto& hold = *static_cast<PulseSinkHold*>(self);
-    hold.worth_holding_ = server != nullptr && !RunsSinksByTheQuantum(server->server_name);
-    if (hold.awake_ && hold.stream_ == nullptr && hold.worth_holding_) hold.OpenStream();
-  }
-
-  // In the sink's own format, so that the server has nothing to convert; with the default buffer
-  // the stream waits for some two seconds of sound before it plays, and it is never given any.
-  // It is there only while it holds: even a corked stream on the sink was seen to make the
-  // program's own runs heard later than their first buffers said.
+  // In the sink's own format, so that the server has nothing to convert. The stream plays nothing
+  // and goes again as soon as the server has it: being put on the sink is what wakes it and starts
+  // the server's wait before it suspends the sink afresh.
   void OpenStream() {
     const pa_sample_spec format{PA_SAMPLE_S16LE, 48000, 1};
     stream_ = pa_.stream_new(context_, kStreamName, &format, nullptr);
     if (stream_ == nullptr) return;
+    pa_.stream_set_state_callback(stream_, &PulseSinkHold::StreamChanged, this);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_FIX_FORMAT | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS);
     if (pa_.stream_connect_playback(stream_, nullptr, nullptr, flags, nullptr, nullptr) < 0) CloseStream();
   }
 
+  // Called with the library's own reference to the stream held, so it may let go of its own.
+  static void StreamChanged(pa_stream* stream, void* self) {
+    auto& hold = *static_cast<PulseSinkHold*>(self);
+    const pa_stream_state_t state = hold.pa_.stream_get_state(stream);
+    if (stream != hold.stream_ || state == PA_STREAM_UNCONNECTED || state == PA_STREAM_CREATING) return;
+    hold.touch_refused_ = state != PA_STREAM_READY;
+    hold.CloseStream();
+  }
+
   void CloseStream() {
     if (stream_ == nullptr) return;
+    pa_.stream_set_state_callback(stream_, nullptr, nullptr);
     pa_.stream_disconnect(stream_);
     pa_.stream_unref(stream_);
     stream_ = nullptr;
@@ -145,7 +135,7 @@ class PulseSinkHold : public SinkHold {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   bool awake_ = false;          // under the library's lock
-  bool worth_holding_ = false;  // the same; known once the server has said what it is
+  bool touch_refused_ = false;  // the same: the server failed the last touch
 };
 
 }  // namespace

@@ -4,21 +4,23 @@
 
 namespace veka {
 
-// Keeps the sound server's default sink from being suspended, for no processor time of the
-// program's: a stream on it that runs but is never written to waits for its first buffer for
-// good, the server asks it for data once and then leaves it be, and a sink with a running stream
-// is never suspended. Where it holds, the output need not start its own stream now and then to
-// keep the sink awake, which costs the sound library a dozen wake-ups each time. The server pays
-// for a running sink all the same (measured on a null sink): PulseAudio 0.3 to 0.4 % of a core
-// more than for one kept awake by those starts, PipeWire about 1 % more, which is why it does not
-// hold there.
+// Keeps the sound server's default sink from being suspended without the output starting its own
+// stream, which costs the sound library a dozen wake-ups each time: a stream put on the sink, never
+// written to and gone again as soon as the server has it, wakes a suspended sink and starts afresh
+// the server's wait before it suspends an idle one (5 s by default, in PulseAudio and PipeWire
+// alike), so a touch once a keep-awake period keeps it awake. Measured with the straight key
+// screen waiting, against the output's starts as often: the program 0.20-0.22 % of a core instead
+// of 0.24-0.26 %; PipeWire's server about 0.1 % more, PulseAudio's (with its module that suspends
+// idle sinks) about 0.35 % more, the price of a sink that never sleeps at the latency the output's
+// stream asks for. A stream kept on the sink for good would cost PipeWire's server 1 % more still,
+// as it runs the sink's graph once a quantum while any stream on it runs.
 class SinkHold {
  public:
   virtual ~SinkHold() = default;
-  // Holds the sink awake, or lets it sleep. True when the sink is now held awake; false when it
-  // is let sleep or the hold cannot be had (no server yet, it went away, or it is one that runs
-  // sinks by the quantum). Never waits for the server: the connection is made, and each change
-  // sent, in the background.
+  // Touches the sink now, or lets it sleep; to keep it awake it must be touched again within the
+  // server's wait. True when the touch was sent and the one before was not refused; false when the
+  // sink is let sleep or cannot be touched (no server yet, or it went away). Never waits for the
+  // server: the connection is made, and each touch sent, in the background.
   virtual bool Keep(bool awake) = 0;
 };
 
