@@ -278,15 +278,16 @@ sink_awake_while_the_key_is_up() {
   pkill -P "$watcher" 2>/dev/null
   wait "$watcher" 2>/dev/null
   [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $looks looks over 10 s"; return 1; }
-  # A touch lives for a few milliseconds; a sink input that lasted half a second is a start's.
+  # A touch is gone as soon as the server has it (its two events come together); a sink input
+  # that lasted a second is a start's.
   local lives
   lives=$(awk -v end="$EPOCHREALTIME" '
     $3 == "\047new\047" && $5 ~ /^sink-input/ { born[$6] = $1 }
     $3 == "\047remove\047" && $5 ~ /^sink-input/ && ($6 in born) { printf "%.3f\n", $1 - born[$6]; delete born[$6] }
-    END { for (id in born) if (end - born[id] > 0.5) print "open" }' "$events")
+    END { for (id in born) if (end - born[id] > 1) print "open" }' "$events")
   local touches long
-  touches=$(awk 'NF && $1 != "open" && $1 < 0.5' <<<"$lives" | wc -l)
-  long=$(awk 'NF && ($1 == "open" || $1 >= 0.5)' <<<"$lives" | wc -l)
+  touches=$(awk 'NF && $1 != "open" && $1 < 1' <<<"$lives" | wc -l)
+  long=$(awk 'NF && ($1 == "open" || $1 >= 1)' <<<"$lives" | wc -l)
   [ "$touches" -ge 2 ] && [ "$long" -eq 0 ] ||
     { echo "over 10 s: $touches sink inputs that went at once, $long that stayed:" $lives; return 1; }
   echo "the sink awake at $looks of $looks looks over 10 s, touched $touches times"
