@@ -37,6 +37,12 @@ class FuzzMachine : public testing::VirtualMachine {
   static constexpr int kMainMenuRetries = 9;
   // The time an idle user lets pass at a wait.
   static constexpr double kIdleStepTicks = 0.5;
+  // A user stays this long at most, and then leaves a program that still reads the keyboard, but
+  // only one who has not been pressing F1 meanwhile: the receiver plays until it is told to stop,
+  // and drains a long paste one key a character, which at the longest lengths takes hours with no
+  // F1 among the keys. A screen that F1 does not end runs on into the machine's own limit.
+  static constexpr double kLongestSessionTicks = 8 * 3600 * kTicksPerSecond;
+  static constexpr double kF1Lately = 3600 * kTicksPerSecond;
 
   // Types up to `budget` keys from `keys`, as the program asks for them.
   FuzzMachine(std::atomic<std::uint64_t>& progress, RandomKeys& keys, std::uint64_t budget)
@@ -56,6 +62,8 @@ class FuzzMachine : public testing::VirtualMachine {
     if (!KeysLeft()) TypeSome();
     KeyToken key = VirtualMachine::PollKey();
     last_poll_ = now();
+    if (key.IsF1()) last_f1_ = last_poll_;
+    if (last_poll_ > kLongestSessionTicks && last_poll_ - last_f1_ > kF1Lately) throw SessionOver{};
     if (key.empty()) {
       if (!KeysLeft() && keys_typed_ >= budget_) throw SessionOver{};
       return key;
@@ -162,6 +170,7 @@ class FuzzMachine : public testing::VirtualMachine {
   const App* app_ = nullptr;
   std::uint64_t keys_read_ = 0;
   double last_poll_ = 0;
+  double last_f1_ = 0;
   std::deque<KeyToken> recent_;
 };
 
