@@ -280,16 +280,21 @@ sink_awake_while_the_key_is_up() {
   [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $looks looks over 10 s"; return 1; }
   # A touch is gone as soon as the server has it (its two events come together); a sink input
   # that lasted a second is a start's.
-  local lives
-  lives=$(awk -v end="$EPOCHREALTIME" '
+  local counted touches long lives
+  counted=$(awk -v end="$EPOCHREALTIME" '
     $3 == "\047new\047" && $5 ~ /^sink-input/ { born[$6] = $1 }
-    $3 == "\047remove\047" && $5 ~ /^sink-input/ && ($6 in born) { printf "%.3f\n", $1 - born[$6]; delete born[$6] }
-    END { for (id in born) if (end - born[id] > 1) print "open" }' "$events")
-  local touches long
-  touches=$(awk 'NF && $1 != "open" && $1 < 1' <<<"$lives" | wc -l)
-  long=$(awk 'NF && ($1 == "open" || $1 >= 1)' <<<"$lives" | wc -l)
+    $3 == "\047remove\047" && $5 ~ /^sink-input/ && ($6 in born) {
+      life = $1 - born[$6]; delete born[$6]
+      if (life < 1) touches++; else long++
+      lives = lives sprintf(" %.3f", life)
+    }
+    END {
+      for (id in born) if (end - born[id] > 1) { long++; lives = lives " open" }
+      printf "%d %d%s\n", touches, long, lives
+    }' "$events")
+  read -r touches long lives <<<"$counted"
   [ "$touches" -ge 2 ] && [ "$long" -eq 0 ] ||
-    { echo "over 10 s: $touches sink inputs that went at once, $long that stayed:" $lives; return 1; }
+    { echo "over 10 s: $touches sink inputs that went at once, $long that stayed: $lives"; return 1; }
   echo "the sink awake at $looks of $looks looks over 10 s, touched $touches times"
 }
 
