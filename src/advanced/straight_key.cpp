@@ -14,9 +14,9 @@ namespace {
 
 constexpr double kKeyPitch = 1000;
 constexpr double kSampleTicks = 1;
-// A screen left with the key up waits at most so long before it asks for sound again: the sound
-// device is kept awake only while the program asks for tones.
-constexpr double kLongestUnsoundedWait = 20 * kTicksPerSecond;
+// The machine keeps the sound ready for the key for as long as it is waited for, so the wait needs
+// no end of its own; this one only bounds it (and stays within what a browser's timer takes).
+constexpr double kLongestWaitForTheKey = 60 * 60 * kTicksPerSecond;
 // A silence put in after a wait starts where the wait ended only once the sound has come to rest;
 // just after the key goes up it may still be running ahead of what is heard, and the silence would
 // start there, a little after its tick. So the screen looks every tick while the key is being
@@ -56,7 +56,7 @@ void DrawScreen(App& app, const std::string& why_not) {
 // looks it left out: the first look at or after the change would have decided the tick after it,
 // so the sound still follows the key in whole ticks, one to two ticks late.
 void WaitWhileTheKeyIsUp(Services& s, std::uint16_t rest_state) {
-  const double waited = s.WaitForShiftChange(rest_state, kLongestUnsoundedWait);
+  const double waited = s.WaitForShiftChange(rest_state, kLongestWaitForTheKey);
   if (!(waited > 0)) return;
   const double looks_left_out = std::max(1.0, std::ceil(waited));
   // The cut lands where the wait ended on the program's timeline, and the silence starts there.

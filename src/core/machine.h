@@ -128,7 +128,8 @@ class Machine {
   virtual Result<Done> BeginShiftWatch() = 0;
   virtual std::uint16_t ShiftState() = 0;
   // Returns once ShiftState differs from `from`, a key is waiting or `at_most_ticks` have passed,
-  // with the ticks it waited; the tones already requested play on meanwhile. A machine whose
+  // with the ticks it waited; the tones already requested play on meanwhile, and the sound stays
+  // ready for the next for as long as the wait lasts, however long. A machine whose
   // shift state can only be looked at, not waited for, returns 0 at once: the caller then looks
   // as often as it must.
   virtual double WaitForShiftChange(std::uint16_t /*from*/, double /*at_most_ticks*/) { return 0; }

@@ -53,11 +53,14 @@ constexpr std::chrono::seconds kLongestFinishWait{1};
 // the stream is then started now and then with nothing to play, which keeps the sink awake, and
 // stops again by itself; in a menu that has long been quiet, nothing runs at all. While the
 // program waits for the straight key, the sink is touched on the sound server instead, where there
-// is one, for less processor time of the program's (sink_hold.h says what it costs the server).
-// Only then: with another stream on the sink, a new run of ours was heard about a millisecond
-// later than its first buffers said (through the null sink of the end-to-end tests), which a tone
-// that must land on its tick cannot afford should a touch come just as it starts, and the
-// straight key's tones follow the key in whole ticks anyway.
+// is one, and the stream is closed until the key goes down: even stopped, the sound server's ALSA
+// plugin asks the server for the stream's timing every 1.5 s, which cost the program 0.015 % of a
+// core and PulseAudio's server 0.9 % (0.03 % with the stream closed), measured with the key
+// waited for on the Linux console. The key's tone comes a tick or two after the press, time enough
+// to open the stream again. Touches only then: with another stream on the sink, a new run of ours
+// was heard about a millisecond later than its first buffers said (through the null sink of the
+// end-to-end tests), which a tone that must land on its tick cannot afford should a touch come
+// just as it starts, and the straight key's tones follow the key in whole ticks anyway.
 constexpr std::chrono::milliseconds kKeepAwakeEvery{4000};
 constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
 
@@ -79,7 +82,8 @@ struct PortAudioOutput::Stream {
 
   ToneFeed feed;
   int channels;
-  PaStream* pa = nullptr;
+  PaStreamParameters parameters{};
+  PaStream* pa = nullptr;     // the starter's once the output is open; nullptr while closed
   double latency = 0;         // seconds from a buffer's render to its being heard, as reported
   bool ran_before = false;    // the starter's: a run was started, and must be collected first
   sem_t finished;             // posted by each paused run's "finished" notification
@@ -88,40 +92,79 @@ struct PortAudioOutput::Stream {
   bool hold_tried = false;                 // the starter's
   std::atomic<SinkHold*> hold_opened{nullptr};
   std::atomic<bool> hold_wanted{false};    // the program waits for the straight key
+  std::atomic<bool> closed_for_hold{false};  // the starter closed the stream while the sink was held
 };
 
 PortAudioOutput::PortAudioOutput(std::shared_ptr<Stream> stream) : stream_(std::move(stream)) {}
 
-void PortAudioOutput::StartOrResume(Stream& stream) {
-  if (Pa_IsStreamActive(stream.pa) == 1) return;  // it runs (a start that kept the sink awake)
-  if (stream.ran_before) {
-    // The run before ended itself and its "finished" notification, the last thing its thread
-    // does, comes now or has come: stopping the stream then only collects that thread, and is
-    // what lets it start again.
-    const timespec deadline = [] {
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      now.tv_sec += kLongestFinishWait.count();
-      return now;
-    }();
-    while (sem_timedwait(&stream.finished, &deadline) != 0 && errno == EINTR) {
-    }
-    Pa_AbortStream(stream.pa);
+PaError PortAudioOutput::Open(Stream& stream) {
+  const PaError error = Pa_OpenStream(&stream.pa, nullptr, &stream.parameters, stream.feed.sample_rate(),
+                                      kFramesPerBuffer, paNoFlag, &PortAudioOutput::Callback, &stream);
+  if (error != paNoError) {
+    stream.pa = nullptr;
+    return error;
   }
+  Pa_SetStreamFinishedCallback(stream.pa, &PortAudioOutput::Finished);
+  const PaStreamInfo* stream_info = Pa_GetStreamInfo(stream.pa);
+  stream.latency = stream_info == nullptr ? 0.0 : stream_info->outputLatency;
+  stream.ran_before = false;
+  stream.closed_for_hold.store(false, std::memory_order_release);
+  return paNoError;
+}
+
+void PortAudioOutput::CollectRun(Stream& stream) {
+  if (!stream.ran_before) return;
+  // The run before ended itself and its "finished" notification, the last thing its thread does,
+  // comes now or has come: stopping the stream then only collects that thread, and is what lets it
+  // start again.
+  const timespec deadline = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += kLongestFinishWait.count();
+    return now;
+  }();
+  while (sem_timedwait(&stream.finished, &deadline) != 0 && errno == EINTR) {
+  }
+  Pa_AbortStream(stream.pa);
+  stream.ran_before = false;
+}
+
+void PortAudioOutput::StartOrResume(Stream& stream) {
+  if (stream.pa == nullptr) {
+    if (Open(stream) != paNoError) {
+      stream.feed.MarkRendererLost();
+      return;
+    }
+  } else if (Pa_IsStreamActive(stream.pa) == 1) {
+    return;  // it runs (a start that kept the sink awake)
+  }
+  CollectRun(stream);
   stream.ran_before = true;
   if (Pa_StartStream(stream.pa) != paNoError) stream.feed.MarkRendererLost();
 }
 
+void PortAudioOutput::CloseWhileHeld(Stream& stream) {
+  if (stream.pa == nullptr || Pa_IsStreamActive(stream.pa) == 1) return;
+  CollectRun(stream);
+  Pa_CloseStream(stream.pa);
+  stream.pa = nullptr;
+  stream.closed_for_hold.store(true, std::memory_order_release);
+}
+
 bool PortAudioOutput::StartToKeepAwake(Stream& stream) {
   ToneFeed& feed = stream.feed;
-  const bool may_sound = !feed.renderer_lost() && Clock::now() - feed.last_request() < kKeepAwakeAfterARequest;
+  const bool wanted = stream.hold_wanted.load(std::memory_order_relaxed);
+  const bool may_sound =
+      !feed.renderer_lost() && (wanted || Clock::now() - feed.last_request() < kKeepAwakeAfterARequest);
   if (!stream.hold_tried) {
     stream.hold_tried = true;
     stream.hold = OpenSinkHold();
     stream.hold_opened.store(stream.hold.get(), std::memory_order_release);
   }
   if (!may_sound) return false;
-  return !Hold(stream, stream.hold_wanted.load(std::memory_order_relaxed));
+  if (!Hold(stream, wanted)) return true;
+  CloseWhileHeld(stream);
+  return false;
 }
 
 bool PortAudioOutput::Hold(Stream& stream, bool held) {
@@ -133,7 +176,14 @@ bool PortAudioOutput::Hold(Stream& stream, bool held) {
 
 void PortAudioOutput::HoldAwake(bool held) {
   stream_->hold_wanted.store(held, std::memory_order_relaxed);
-  Hold(*stream_, held);
+  // The first touch, and the close that comes with it, are the starter's, in turn with starts.
+  if (held) {
+    starter_->LookNow();
+    return;
+  }
+  Hold(*stream_, false);
+  // The key's tone follows in a tick or two: time enough for the stream to be opened again.
+  if (stream_->closed_for_hold.load(std::memory_order_acquire)) stream_->feed.WarmUpRenderer();
 }
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, WaitCheck check) {
@@ -160,18 +210,13 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, Wa
   }
 
   auto stream = std::make_shared<Stream>(sample_rate, parameters.channelCount, std::move(check));
+  stream->parameters = parameters;
   // From here on the destructor closes the stream and terminates PortAudio on every way out.
   std::unique_ptr<PortAudioOutput> output(new PortAudioOutput(stream));
-  const PaError error = Pa_OpenStream(&stream->pa, nullptr, &parameters, sample_rate, kFramesPerBuffer, paNoFlag,
-                                      &PortAudioOutput::Callback, stream.get());
-  if (error != paNoError) {
-    stream->pa = nullptr;
+  if (const PaError error = Open(*stream); error != paNoError) {
     why_not = Reason("the sound device could not be opened", error);
     return nullptr;
   }
-  Pa_SetStreamFinishedCallback(stream->pa, &PortAudioOutput::Finished);
-  const PaStreamInfo* stream_info = Pa_GetStreamInfo(stream->pa);
-  stream->latency = stream_info == nullptr ? 0.0 : stream_info->outputLatency;
   const double idle = std::max(kShortestIdlePauseSeconds, kIdlePauseLatencies * stream->latency);
   output->starter_ = std::make_unique<RendererStarter>([stream] { StartOrResume(*stream); }, kKeepAwakeEvery,
                                                        [stream] { return StartToKeepAwake(*stream); });

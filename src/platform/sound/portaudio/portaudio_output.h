@@ -11,11 +11,11 @@
 
 namespace veka {
 
-// Tones through PortAudio's default output device: one stream, opened for the whole run, whose
-// callback synthesises every sample while it runs. It stops while nothing is to be heard and is
-// started again, off the program's thread, when a tone is due; meanwhile the clock keeps the
-// time. When a start or the stream fails, the clock keeps it for good and the output says once
-// that the sound stopped.
+// Tones through PortAudio's default output device: one stream, whose callback synthesises every
+// sample while it runs. It stops while nothing is to be heard and is started again, off the
+// program's thread, when a tone is due; meanwhile the clock keeps the time. While the sink is held
+// awake for the straight key it is closed, and opened again for the next start. When a start or
+// the stream fails, the clock keeps it for good and the output says once that the sound stopped.
 class PortAudioOutput : public AudioOutput {
  public:
   // Nullptr with a plain-words reason when no stream could be opened.
@@ -34,7 +34,11 @@ class PortAudioOutput : public AudioOutput {
   static int Callback(const void* input, void* output, unsigned long frames,
                       const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
   static void Finished(void* self);
+  static PaError Open(Stream& stream);
+  // Collects the thread of a run that ended itself, before the stream is started or closed.
+  static void CollectRun(Stream& stream);
   static void StartOrResume(Stream& stream);
+  static void CloseWhileHeld(Stream& stream);
   // Every so often, on the starter's thread: whether to start the stream to keep the sink awake.
   static bool StartToKeepAwake(Stream& stream);
   // Holds the sink awake or lets it go, where the hold has been opened; true while it holds.

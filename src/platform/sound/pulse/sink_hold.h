@@ -9,11 +9,11 @@ namespace veka {
 // written to and gone again as soon as the server has it, wakes a suspended sink and starts afresh
 // the server's wait before it suspends an idle one (5 s by default, in PulseAudio and PipeWire
 // alike), so a touch once a keep-awake period keeps it awake. Measured with the straight key
-// screen waiting on the Linux console, against the output's starts as often: the program 0.19 to
-// 0.23 % of a core instead of 0.24 to 0.27 %; PipeWire's server about 0.1 % more, PulseAudio's
-// (with its module that suspends idle sinks) about 0.35 % more, its null sink's thread waking 100
-// times a second instead of 65. A stream kept on the sink for good costs as much on PulseAudio and
-// 1 % more on PipeWire, which runs the sink's graph once a quantum while any stream on it runs.
+// screen waiting on the Linux console, the output's own stream closed meanwhile, against the
+// output's starts as often: the program 0.18 to 0.20 % of a core instead of 0.24 %, PulseAudio's
+// server (with its module that suspends idle sinks) 0.03 % instead of 0.6 %. A stream kept on the
+// sink for good cost PipeWire's server 1 % more than the starts, as it runs the sink's graph once a
+// quantum while any stream on it runs.
 class SinkHold {
  public:
   virtual ~SinkHold() = default;
