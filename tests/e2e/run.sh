@@ -254,10 +254,10 @@ run_tone_placement() {
 # A server that suspends a sink five seconds after its last running stream (PulseAudio's module
 # for it, as desktops load it): while the straight key screen waits with the key up, the sink never
 # sleeps, kept awake by the program's touches, streams put on the sink every 4 s that go again at
-# once; the stream that plays the tones is closed meanwhile, where its starts would leave a sink
-# input of their own each time, there until the next, and even stopped it would stay on the sink.
-# (The receiver's turns, in the keyer run, show that no touch comes where a tone must land on its
-# tick.)
+# once; the stream that plays the tones stays stopped, where its starts would leave a sink input
+# of their own each time, there until the next, and once the wait has gone on for some seconds it
+# is closed, gone from the sink. (The receiver's turns, in the keyer run, show that no touch comes
+# where a tone must land on its tick.)
 sink_state() { pactl list sinks short | awk -v sink="$E2E_SINK" '$2 == sink { print $NF }'; }
 # Each line of `pactl subscribe` with the time it came, in seconds.
 timed_server_events() {
@@ -270,18 +270,19 @@ sink_awake_while_the_key_is_up() {
   local events="$E2E_WORK/server_events.txt" state suspended=0 occupied=0 looks=0 watcher
   timed_server_events >"$events" 2>/dev/null &
   watcher=$!
-  for _ in $(seq 40); do
+  # The wait began about a second after the screen; by its ninth second the stream is closed.
+  for look in $(seq 48); do
     state=$(sink_state)
     looks=$((looks + 1))
     [ "$state" = SUSPENDED ] && suspended=$((suspended + 1))
-    [ -n "$(pactl list sink-inputs short)" ] && occupied=$((occupied + 1))
+    [ "$look" -gt 40 ] && [ -n "$(pactl list sink-inputs short)" ] && occupied=$((occupied + 1))
     sleep 0.25
   done
   pkill -P "$watcher" 2>/dev/null
   wait "$watcher" 2>/dev/null
-  [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $looks looks over 10 s"; return 1; }
+  [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $looks looks over 12 s"; return 1; }
   # A look may fall on a touch, which lives a millisecond or two.
-  [ "$occupied" -le 1 ] || { echo "a stream was on the sink at $occupied of $looks looks over 10 s"; return 1; }
+  [ "$occupied" -le 1 ] || { echo "a stream was still on the sink at $occupied of the last 8 looks"; return 1; }
   # A touch is gone as soon as the server has it (its two events come together); a sink input
   # that lasted a second is a start's.
   local counted touches long lives
@@ -298,8 +299,8 @@ sink_awake_while_the_key_is_up() {
     }' "$events")
   read -r touches long lives <<<"$counted"
   [ "$touches" -ge 2 ] && [ "$long" -eq 0 ] ||
-    { echo "over 10 s: $touches sink inputs that went at once, $long that stayed: $lives"; return 1; }
-  echo "the sink awake at $looks of $looks looks over 10 s, touched $touches times, no stream on it at $((looks - occupied))"
+    { echo "over 12 s: $touches sink inputs that went at once, $long that stayed: $lives"; return 1; }
+  echo "the sink awake at $looks of $looks looks over 12 s, touched $touches times, no stream on it at the last $((8 - occupied)) of 8"
 }
 
 run_sink_held_awake() {
@@ -307,7 +308,7 @@ run_sink_held_awake() {
   local module
   module=$(pactl load-module module-suspend-on-idle timeout=5) || { skip_rest 1; return; }
   e2e_run_program held "$BINARY" 80 25 || { pactl unload-module "$module"; skip_rest 1; return; }
-  check "while the straight key screen waits with the key up, the sink is kept awake by touches, never suspended, and the tones' stream is closed" \
+  check "while the straight key screen waits with the key up, the sink is kept awake by touches, never suspended, and the tones' stream is closed once the wait goes on" \
     sink_awake_while_the_key_is_up
   e2e_tmux_stop
   pactl unload-module "$module"

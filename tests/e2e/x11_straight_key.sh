@@ -77,6 +77,12 @@ keyed_on_one_grid() {
   e2e_check sound-keyed "$wav" --tones 7 --on-grid 6
 }
 
+# Ten seconds with the key up, and the stream that plays the tones has been closed meanwhile: the
+# key's tone is still whole, the stream opened again within the tick before it.
+alt_after_a_long_wait() {
+  sleep 10 && alt_held_for_a_second after-wait
+}
+
 # Without XInput2 the program asks the X server for the keys when the keyboard extension tells of
 # a change, and at each look while a key is held. A libXi without its functions, first on the
 # library path, makes it so; the program's map of loaded files then holds no libXi (it lets go of
@@ -109,12 +115,13 @@ leave_the_straight_key_and_end() {
 
 run_x11_straight_key() {
   echo "== the straight key on an X display"
-  x11_start || { skip_rest 7; return; }
-  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 7; return; }
+  x11_start || { skip_rest 8; return; }
+  e2e_run_program x11 "$BINARY" 80 25 DISPLAY="$X11_DISPLAY" || { skip_rest 8; return; }
   check "Alt held for 1 s on the X keyboard sounds one tone of 18 or 19 ticks" \
-    straight_key_alt_tone || { skip_rest 6; return; }
+    straight_key_alt_tone || { skip_rest 7; return; }
   check "keyed quickly, every tone lies on one tick grid, and after a pause whole ticks again" \
-    keyed_on_one_grid || { skip_rest 5; return; }
+    keyed_on_one_grid || { skip_rest 6; return; }
+  check "after ten seconds with the key up, the same" alt_after_a_long_wait || { skip_rest 5; return; }
   check "with left Alt moved to another key in the keyboard map, the same" alt_moved_in_the_map ||
     { skip_rest 4; return; }
   check "F1, then 0 twice, ends the program and gives the terminal back as it was" leave_and_end

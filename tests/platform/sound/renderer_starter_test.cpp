@@ -97,25 +97,5 @@ TEST(RendererStarter, ASlowLookNeverHoldsARequestAndStoppingWaitsForIt) {
   EXPECT_EQ(looks_begun, looks_ended);
 }
 
-// A look asked for comes at once, not at the period's end, and one that wants a start gets it;
-// without a further ask the next look waits for the period again.
-TEST(RendererStarter, ALookAskedForComesAtOnceAndMayStart) {
-  std::atomic<int> starts{0};
-  std::atomic<int> looks{0};
-  RendererStarter starter([&] { ++starts; }, std::chrono::seconds(30), [&] {
-    ++looks;
-    return true;
-  });
-  const Clock::time_point asked = Clock::now();
-  starter.LookNow();
-  const Clock::time_point give_up = asked + std::chrono::seconds(2);
-  while (starts < 1 && Clock::now() < give_up) std::this_thread::sleep_for(milliseconds(1));
-  EXPECT_EQ(starts, 1) << "the look asked for did not come, or did not start";
-  EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
-  std::this_thread::sleep_for(milliseconds(100));
-  EXPECT_EQ(looks, 1);
-  EXPECT_TRUE(starter.Stop());
-}
-
 }  // namespace
 }  // namespace veka

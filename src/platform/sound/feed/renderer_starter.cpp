@@ -36,7 +36,6 @@ struct RendererStarter::Shared {
   std::mutex mutex;
   std::condition_variable changed;
   bool requested = false;
-  bool look_asked = false;
   bool starting = false;
   bool ending = false;
 
@@ -57,12 +56,7 @@ struct RendererStarter::Shared {
     for (;;) {
       const auto asked = [this] { return requested || ending; };
       if (period.count() > 0) {
-        changed.wait_for(lock, period, [&] { return asked() || look_asked; });
-        // The period ran out, or a look was asked for.
-        if (!asked()) {
-          look_asked = false;
-          if (!Wanted(lock) && !asked()) continue;
-        }
+        if (!changed.wait_for(lock, period, asked) && !Wanted(lock) && !asked()) continue;
       } else {
         changed.wait(lock, asked);
       }
@@ -108,10 +102,5 @@ void RendererStarter::Request() {
   shared_->changed.notify_all();
 }
 
-void RendererStarter::LookNow() {
-  const std::lock_guard lock(shared_->mutex);
-  shared_->look_asked = true;
-  shared_->changed.notify_all();
-}
 
 }  // namespace veka

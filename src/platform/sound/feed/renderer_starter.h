@@ -26,8 +26,6 @@ class RendererStarter {
 
   // Asks for a start; returns at once. Requests made while one is under way come to one more.
   void Request();
-  // Has `wanted` asked now, as at the end of a period; returns at once.
-  void LookNow();
   // Takes no more requests and waits up to kLongestExitWait for a start under way. False when
   // one is still running after that: it is left to itself, and its thread and what `start`
   // holds live on until the process ends, by design; the owner must then leave alone whatever

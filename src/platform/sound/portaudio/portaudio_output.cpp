@@ -51,18 +51,23 @@ constexpr std::chrono::seconds kLongestFinishWait{1};
 // private server: the sink is suspended 5 s after the stream stops. While the program has asked
 // for any tone (a silence included) within the last minute, a screen may sound at any moment:
 // the stream is then started now and then with nothing to play, which keeps the sink awake, and
-// stops again by itself; in a menu that has long been quiet, nothing runs at all. While the
-// program waits for the straight key, the sink is touched on the sound server instead, where there
-// is one, and the stream is closed until the key goes down: even stopped, the sound server's ALSA
-// plugin asks the server for the stream's timing every 1.5 s, which cost the program 0.015 % of a
-// core and PulseAudio's server 0.9 % (0.03 % with the stream closed), measured with the key
-// waited for on the Linux console. The key's tone comes a tick or two after the press, time enough
-// to open the stream again. Touches only then: with another stream on the sink, a new run of ours
-// was heard about a millisecond later than its first buffers said (through the null sink of the
-// end-to-end tests), which a tone that must land on its tick cannot afford should a touch come
-// just as it starts, and the straight key's tones follow the key in whole ticks anyway.
+// stops again by itself; in a menu that has long been quiet, nothing runs at all.
 constexpr std::chrono::milliseconds kKeepAwakeEvery{4000};
 constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
+
+// While the program waits for the straight key, the sink is touched on the sound server instead,
+// where there is one, for as long as the wait lasts. Only then: with another stream on the sink, a
+// new run of ours was heard about a millisecond later than its first buffers said (through the
+// null sink of the end-to-end tests), which a tone that must land on its tick cannot afford should
+// a touch come just as it starts, and the straight key's tones follow the key in whole ticks
+// anyway. A wait that goes on closes the stream too: even stopped, the sound server's ALSA plugin
+// asks the server for the stream's timing every 1.5 s, which cost the program 0.015 % of a core
+// and PulseAudio's server 0.9 % (0.03 % with the stream closed), the key waited for on the Linux
+// console. The key's tone comes a tick or two after the press, time enough to open the stream
+// again (3-4 ms); but a fresh stream's first run may be heard tens of milliseconds later than its
+// first buffers say, which that tick must then absorb, so the pauses between a learner's words
+// leave the stream open.
+constexpr std::chrono::seconds kHeldBeforeClosing{4};
 
 constexpr const char* kLostNotice =
     "The sound device stopped working, so VEKA went on without sound (with the same timing).";
@@ -92,7 +97,8 @@ struct PortAudioOutput::Stream {
   bool hold_tried = false;                 // the starter's
   std::atomic<SinkHold*> hold_opened{nullptr};
   std::atomic<bool> hold_wanted{false};    // the program waits for the straight key
-  std::atomic<bool> closed_for_hold{false};  // the starter closed the stream while the sink was held
+  std::atomic<Clock::rep> held_since{0};   // since when, on the steady clock
+  std::atomic<bool> closed_for_hold{false};  // the starter closed the stream while it was held
 };
 
 PortAudioOutput::PortAudioOutput(std::shared_ptr<Stream> stream) : stream_(std::move(stream)) {}
@@ -153,7 +159,7 @@ void PortAudioOutput::CloseWhileHeld(Stream& stream) {
 
 bool PortAudioOutput::StartToKeepAwake(Stream& stream) {
   ToneFeed& feed = stream.feed;
-  const bool wanted = stream.hold_wanted.load(std::memory_order_relaxed);
+  const bool wanted = stream.hold_wanted.load(std::memory_order_acquire);
   const bool may_sound =
       !feed.renderer_lost() && (wanted || Clock::now() - feed.last_request() < kKeepAwakeAfterARequest);
   if (!stream.hold_tried) {
@@ -163,7 +169,8 @@ bool PortAudioOutput::StartToKeepAwake(Stream& stream) {
   }
   if (!may_sound) return false;
   if (!Hold(stream, wanted)) return true;
-  CloseWhileHeld(stream);
+  const Clock::time_point held_since{Clock::duration(stream.held_since.load(std::memory_order_relaxed))};
+  if (Clock::now() - held_since >= kHeldBeforeClosing) CloseWhileHeld(stream);
   return false;
 }
 
@@ -175,15 +182,13 @@ bool PortAudioOutput::Hold(Stream& stream, bool held) {
 }
 
 void PortAudioOutput::HoldAwake(bool held) {
-  stream_->hold_wanted.store(held, std::memory_order_relaxed);
-  // The first touch, and the close that comes with it, are the starter's, in turn with starts.
-  if (held) {
-    starter_->LookNow();
-    return;
-  }
-  Hold(*stream_, false);
-  // The key's tone follows in a tick or two: time enough for the stream to be opened again.
-  if (stream_->closed_for_hold.load(std::memory_order_acquire)) stream_->feed.WarmUpRenderer();
+  if (held) stream_->held_since.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+  stream_->hold_wanted.store(held, std::memory_order_release);
+  Hold(*stream_, held);
+  // The stream closed meanwhile is opened again at once, with nothing to play, as the key's tone
+  // is asked for: a fresh stream's first run started so, before the silence that leads to the
+  // tone, was heard 0.7-0.8 ms later than its first buffers said, one started by the tone 11-15 ms.
+  if (!held && stream_->closed_for_hold.load(std::memory_order_acquire)) stream_->feed.WarmUpRenderer();
 }
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::Start(std::string& why_not, WaitCheck check) {
