@@ -64,8 +64,8 @@ constexpr std::chrono::seconds kKeepAwakeAfterARequest{60};
 // asks the server for the stream's timing every 1.5 s, which cost the program 0.015 % of a core
 // and PulseAudio's server 0.9 % (0.03 % with the stream closed), the key waited for on the Linux
 // console. The key's tone comes a tick or two after the press, time enough to open the stream
-// again (3-4 ms); but a fresh stream's first run may be heard tens of milliseconds later than its
-// first buffers say, which that tick must then absorb, so the pauses between a learner's words
+// again (4 to 8 ms); but a fresh stream's first run may be heard tens of milliseconds later than
+// its first buffers say, which that tick must then absorb, so the pauses between a learner's words
 // leave the stream open.
 constexpr std::chrono::seconds kHeldBeforeClosing{4};
 
@@ -185,9 +185,9 @@ void PortAudioOutput::HoldAwake(bool held) {
   if (held) stream_->held_since.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   stream_->hold_wanted.store(held, std::memory_order_release);
   Hold(*stream_, held);
-  // The stream closed meanwhile is opened again at once, with nothing to play, as the key's tone
-  // is asked for: a fresh stream's first run started so, before the silence that leads to the
-  // tone, was heard 0.7-0.8 ms later than its first buffers said, one started by the tone 11-15 ms.
+  // The stream closed meanwhile is opened again at once, with nothing to play: its first run then
+  // has the whole silence before the key's tone to settle in (heard 0.2 to 29 ms later than its
+  // first buffers said, in 13 runs; a first run started by the tone's own request, 11 to 15 ms).
   if (!held && stream_->closed_for_hold.load(std::memory_order_acquire)) stream_->feed.WarmUpRenderer();
 }
 

@@ -13,8 +13,8 @@ namespace veka {
 
 // Tones through PortAudio's default output device: one stream, whose callback synthesises every
 // sample while it runs. It stops while nothing is to be heard and is started again, off the
-// program's thread, when a tone is due; meanwhile the clock keeps the time. While the sink is held
-// awake for the straight key it is closed, and opened again for the next start. When a start or
+// program's thread, when a tone is due; meanwhile the clock keeps the time. Once the sink has been
+// held awake for the straight key for a while, it is closed until the hold ends. When a start or
 // the stream fails, the clock keeps it for good and the output says once that the sound stopped.
 class PortAudioOutput : public AudioOutput {
  public:
