@@ -87,7 +87,7 @@ struct PortAudioOutput::Stream {
 
   ToneFeed feed;
   int channels;
-  PaStreamParameters parameters{};
+  PaStreamParameters parameters{};  // what the stream is opened with, again after a close
   PaStream* pa = nullptr;     // the starter's once the output is open; nullptr while closed
   double latency = 0;         // seconds from a buffer's render to its being heard, as reported
   bool ran_before = false;    // the starter's: a run was started, and must be collected first
@@ -187,7 +187,7 @@ void PortAudioOutput::HoldAwake(bool held) {
   Hold(*stream_, held);
   // The stream closed meanwhile is opened again at once, with nothing to play: its first run then
   // has the whole silence before the key's tone to settle in (heard 0.2 to 29 ms later than its
-  // first buffers said, in 13 runs; a first run started by the tone's own request, 11 to 15 ms).
+  // first buffers said, in 12 runs; a first run started by the tone's own request, 11 to 15 ms).
   if (!held && stream_->closed_for_hold.load(std::memory_order_acquire)) stream_->feed.WarmUpRenderer();
 }
 
