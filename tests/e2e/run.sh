@@ -263,30 +263,11 @@ sink_state() { pactl list sinks short | awk -v sink="$E2E_SINK" '$2 == sink { pr
 timed_server_events() {
   pactl subscribe | while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
 }
-sink_awake_while_the_key_is_up() {
-  to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
-    keys_then 6 wait_text "Simulate Straight Key" --row 3 --column 30 || return 1
-  sleep 2
-  local events="$E2E_WORK/server_events.txt" state suspended=0 occupied=0 looks=0 watcher
-  timed_server_events >"$events" 2>/dev/null &
-  watcher=$!
-  # The wait began about a second after the screen; by its ninth second the stream is closed.
-  for look in $(seq 48); do
-    state=$(sink_state)
-    looks=$((looks + 1))
-    [ "$state" = SUSPENDED ] && suspended=$((suspended + 1))
-    [ "$look" -gt 40 ] && [ -n "$(pactl list sink-inputs short)" ] && occupied=$((occupied + 1))
-    sleep 0.25
-  done
-  pkill -P "$watcher" 2>/dev/null
-  wait "$watcher" 2>/dev/null
-  [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $looks looks over 12 s"; return 1; }
-  # A look may fall on a touch, which lives a millisecond or two.
-  [ "$occupied" -le 1 ] || { echo "a stream was still on the sink at $occupied of the last 8 looks"; return 1; }
-  # A touch is gone as soon as the server has it (its two events come together); a sink input
-  # that lasted a second is a start's.
-  local counted touches long lives
-  counted=$(awk -v end="$EPOCHREALTIME" '
+# From those events: how many sink inputs went within a second of coming (touches: a touch is gone
+# as soon as the server has it, its two events come together), how many lasted a second or more
+# (a start's), and the life of each that went or is still open.
+sink_input_lives() {
+  awk -v end="$EPOCHREALTIME" '
     $3 == "\047new\047" && $5 ~ /^sink-input/ { born[$6] = $1 }
     $3 == "\047remove\047" && $5 ~ /^sink-input/ && ($6 in born) {
       life = $1 - born[$6]; delete born[$6]
@@ -296,11 +277,32 @@ sink_awake_while_the_key_is_up() {
     END {
       for (id in born) if (end - born[id] > 1) { long++; lives = lives " open" }
       printf "%d %d%s\n", touches, long, lives
-    }' "$events")
-  read -r touches long lives <<<"$counted"
+    }' "$1"
+}
+sink_awake_while_the_key_is_up() {
+  to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
+    keys_then 6 wait_text "Simulate Straight Key" --row 3 --column 30 || return 1
+  sleep 2
+  local events="$E2E_WORK/server_events.txt" state suspended=0 occupied=0 look watcher
+  timed_server_events >"$events" 2>/dev/null &
+  watcher=$!
+  # The wait began about a second after the screen; by its ninth second the stream is closed.
+  for look in $(seq 48); do
+    state=$(sink_state)
+    [ "$state" = SUSPENDED ] && suspended=$((suspended + 1))
+    [ "$look" -gt 40 ] && [ -n "$(pactl list sink-inputs short)" ] && occupied=$((occupied + 1))
+    sleep 0.25
+  done
+  pkill -P "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
+  [ "$suspended" -eq 0 ] || { echo "the sink was suspended at $suspended of $look looks over 12 s"; return 1; }
+  # A look may fall on a touch, which lives a millisecond or two.
+  [ "$occupied" -le 1 ] || { echo "a stream was still on the sink at $occupied of the last 8 looks"; return 1; }
+  local touches long lives
+  read -r touches long lives <<<"$(sink_input_lives "$events")"
   [ "$touches" -ge 2 ] && [ "$long" -eq 0 ] ||
     { echo "over 12 s: $touches sink inputs that went at once, $long that stayed: $lives"; return 1; }
-  echo "the sink awake at $looks of $looks looks over 12 s, touched $touches times, no stream on it at the last $((8 - occupied)) of 8"
+  echo "the sink awake at $look of $look looks over 12 s, touched $touches times, no stream on it at the last $((8 - occupied)) of 8"
 }
 
 run_sink_held_awake() {

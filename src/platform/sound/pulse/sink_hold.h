@@ -9,11 +9,10 @@ namespace veka {
 // written to and gone again as soon as the server has it, wakes a suspended sink and starts afresh
 // the server's wait before it suspends an idle one (5 s by default, in PulseAudio and PipeWire
 // alike), so a touch once a keep-awake period keeps it awake. Measured with the straight key
-// screen waiting on the Linux console, the output's own stream closed meanwhile, against the
-// output's starts as often: the program 0.18 to 0.20 % of a core instead of 0.24 %, PulseAudio's
-// server (with its module that suspends idle sinks) 0.03 % instead of 0.6 %. A stream kept on the
-// sink for good cost PipeWire's server 1 % more than the starts, as it runs the sink's graph once a
-// quantum while any stream on it runs.
+// screen waiting on the Linux console, against the output's starts as often: the program 0.18 to
+// 0.21 % of a core instead of 0.24 % (what the output's own stream costs meanwhile, the output
+// says). A stream kept on the sink for good cost PipeWire's server 1 % more than the starts, as it
+// runs the sink's graph once a quantum while any stream on it runs.
 class SinkHold {
  public:
   virtual ~SinkHold() = default;
