@@ -282,10 +282,9 @@ sink_input_lives() {
 sink_awake_while_the_key_is_up() {
   to_main_menu && keys_then 4 wait_text "Advanced Training Menu" --row 5 --column 21 &&
     keys_then 6 wait_text "Simulate Straight Key" --row 3 --column 30 || return 1
-  # The screen waits for the key once the sound asked for before it has played out (the title's
-  # tune goes on for some seconds after the key that ends the title: seen 7 s after the screen
-  # opened), and the stream is closed 4 to 8 s into the wait; the last 8 looks come 18 s or more
-  # after the screen opened.
+  # The screen waits for the key after twenty looks of a tick each, and the stream is closed 4 to
+  # 8 s into the wait (seen 6.2 s after the screen opened, and in one run of the suite 13 s); the
+  # last 8 looks come 18 s or more after the screen opened.
   sleep 6
   local events="$E2E_WORK/server_events.txt" state suspended=0 occupied=0 look watcher
   timed_server_events >"$events" 2>/dev/null &
