@@ -29,22 +29,51 @@ ToneVoice::ToneVoice(int sample_rate)
   for (int i = 0; i <= ramp_frames_; ++i) {
     ramp_[i] = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / ramp_frames_));
   }
+  for (Table& table : tables_) table.values.assign(kTableSize + 1, 0.0f);
 }
 
-ToneVoice::Overtones ToneVoice::OvertonesFor(double frequency) const {
+ToneVoice::Overtones ToneVoice::OvertonesFor(double frequency, int in_use) {
   Overtones overtones;
   overtones.step = frequency / sample_rate_;
   const double gain =
       std::clamp((kNoHarmonicsAbove - frequency) / (kNoHarmonicsAbove - kFullHarmonicsBelow), 0.0, 1.0);
   if (gain == 0) return overtones;
   const double ceiling = std::min(kHarmonicCeiling, kHarmonicCeilingOfRate * sample_rate_);
-  for (int h = 0; h < kHarmonics; ++h) {
-    const int k = 2 * h + 3;
-    if (k * frequency > ceiling) break;
-    overtones.weights[h] = static_cast<float>(gain / k);  // a square wave's odd harmonics fall as 1/k
-    overtones.count = h + 1;
+  while (overtones.count < kHarmonics && (2 * overtones.count + 3) * frequency <= ceiling) ++overtones.count;
+  if (overtones.count == 0) return overtones;
+  for (int t = 0; t < static_cast<int>(tables_.size()); ++t) {
+    if (tables_[t].frequency == frequency) {
+      overtones.table = t;
+      return overtones;
+    }
   }
+  overtones.table = in_use == 0 ? 1 : 0;
+  Fill(tables_[overtones.table], frequency, gain, overtones.count);
   return overtones;
+}
+
+// sin(k x) for k = 3, 5, ... by repeated multiplication of e^(i x) with e^(2 i x), all from one
+// sine and one cosine; a square wave's odd harmonics fall as 1/k.
+void ToneVoice::Fill(Table& table, double frequency, double gain, int count) {
+  for (int i = 0; i < kTableSize; ++i) {
+    const double angle = 2 * std::numbers::pi * i / kTableSize;
+    const double s = std::sin(angle);
+    const double c = std::cos(angle);
+    const double twice_re = c * c - s * s;
+    const double twice_im = 2 * s * c;
+    double re = c;
+    double im = s;
+    double sum = 0;
+    for (int h = 0; h < count; ++h) {
+      const double next_re = re * twice_re - im * twice_im;
+      im = re * twice_im + im * twice_re;
+      re = next_re;
+      sum += im / (2 * h + 3);
+    }
+    table.values[i] = static_cast<float>(gain * sum);
+  }
+  table.values[kTableSize] = table.values[0];
+  table.frequency = frequency;
 }
 
 void ToneVoice::Press(double frequency) {
@@ -54,14 +83,14 @@ void ToneVoice::Press(double frequency) {
   }
   const double step = frequency / sample_rate_;
   if (StaysSilent()) {
-    overtones_ = OvertonesFor(frequency);
+    overtones_ = OvertonesFor(frequency, -1);
     fade_left_ = 0;
   } else if (step != phase_step_) {
     // Sounding on at another pitch: the harmonics change over a ramp's time, else the waveform
     // would jump at the join. (A second change within that time lets the oldest set go at once.)
     fading_ = overtones_;
     fading_.phase = phase_;
-    overtones_ = OvertonesFor(frequency);
+    overtones_ = OvertonesFor(frequency, fading_.count > 0 ? fading_.table : -1);
     fade_left_ = fading_.count > 0 || overtones_.count > 0 ? ramp_frames_ : 0;
   }
   overtones_.phase = phase_;
@@ -71,25 +100,13 @@ void ToneVoice::Press(double frequency) {
 
 void ToneVoice::Release() { pressed_ = false; }
 
-// The harmonics at their phase: sin(k x) for k = 3, 5, ... by repeated multiplication of e^(i x)
-// with e^(2 i x), all from one sine and one cosine.
-double ToneVoice::Sum(const Overtones& overtones) {
+float ToneVoice::Sum(const Overtones& overtones) const {
   if (overtones.count == 0) return 0;
-  const double angle = 2 * std::numbers::pi * overtones.phase;
-  const double s = std::sin(angle);
-  const double c = std::cos(angle);
-  const double twice_re = c * c - s * s;
-  const double twice_im = 2 * s * c;
-  double re = c;
-  double im = s;
-  double sum = 0;
-  for (int h = 0; h < overtones.count; ++h) {
-    const double next_re = re * twice_re - im * twice_im;
-    im = re * twice_im + im * twice_re;
-    re = next_re;
-    sum += overtones.weights[h] * im;
-  }
-  return sum;
+  const std::vector<float>& values = tables_[overtones.table].values;
+  const double position = overtones.phase * kTableSize;
+  const int i = std::min(static_cast<int>(position), kTableSize - 1);
+  const auto between = static_cast<float>(position - i);
+  return values[i] + between * (values[i + 1] - values[i]);
 }
 
 float ToneVoice::NextSample() {

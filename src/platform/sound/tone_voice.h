@@ -35,20 +35,29 @@ class ToneVoice {
   static constexpr float kVolume = 0.3f;
   // Odd harmonics 3, 5, ... 81: enough for a 37 Hz square wave up to about 3 kHz.
   static constexpr int kHarmonics = 40;
+  // The harmonics of one pitch are summed once, into a table of one period, and each sample
+  // reads it: summed afresh at every sample, the receiver's 37 Hz hum cost 20 times what a Morse
+  // tone costs. Linear reading between the table's points is within -66 dB of the sum.
+  static constexpr int kTableSize = 4096;
 
  private:
-  using Weights = std::array<float, kHarmonics>;
-
   // The harmonics above the fundamental at one pitch, with a phase of their own.
   struct Overtones {
-    Weights weights{};  // of harmonic 2h + 3, relative to the fundamental
-    int count = 0;      // harmonics up to the last non-zero weight
+    int count = 0;      // harmonics up to the last non-zero weight; none: no table
+    int table = 0;      // which of tables_ holds their sum over one period
     double phase = 0;   // of their fundamental, in cycles, 0 <= phase < 1
     double step = 0;    // cycles per sample
   };
+  // One period of a pitch's harmonics, and the pitch it was summed for.
+  struct Table {
+    std::vector<float> values;  // kTableSize + 1 points, the last the first again
+    double frequency = 0;
+  };
 
-  Overtones OvertonesFor(double frequency) const;
-  static double Sum(const Overtones& overtones);
+  // The set for a pitch; its sum goes into a table other than `in_use`, unless one holds it.
+  Overtones OvertonesFor(double frequency, int in_use);
+  static void Fill(Table& table, double frequency, double gain, int count);
+  float Sum(const Overtones& overtones) const;
   float NextSample();
 
   int sample_rate_;
@@ -65,6 +74,8 @@ class ToneVoice {
   Overtones overtones_;
   Overtones fading_;
   int fade_left_ = 0;  // samples until fading_ is gone and overtones_ are at full weight
+  // Two: a set fading out while the next fades in.
+  std::array<Table, 2> tables_;
 };
 
 }  // namespace veka

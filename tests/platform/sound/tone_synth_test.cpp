@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <ostream>
 #include <vector>
 
@@ -347,6 +348,50 @@ TEST(ToneSynthShape, SilenceToneAndTonesAboveHearingSoundNothing) {
   // The top of the audible range is still heard, and a low sample rate mutes what it cannot carry.
   EXPECT_GT(LargestStep(Play({{15000, 2}}).samples, 0, 5000), 0.0);
   EXPECT_EQ(LargestStep(Play({{12000, 2}}, 22050).samples, 0, 5000), 0.0);
+}
+
+// A low tone's square-wave harmonics up to 3 kHz at its phase, faded out between 120 and 240 Hz.
+double SquareWaveHarmonics(double hz, double phase) {
+  const double gain = std::clamp((240 - hz) / 120, 0.0, 1.0);
+  double sum = 0;
+  for (int k = 3; k <= 2 * ToneVoice::kHarmonics + 1 && k * hz <= 3000; k += 2) {
+    sum += gain * std::sin(2 * std::numbers::pi * k * phase) / k;
+  }
+  return sum;
+}
+
+double NextPhase(double phase, double hz) {
+  phase += hz / kRate;
+  return phase >= 1 ? phase - 1 : phase;
+}
+
+TEST(ToneSynthShape, LowTonesAreTheirSquareWaveSumSampleForSampleThroughEveryChangeOfPitch) {
+  // 37 Hz is summed once and found again after the other pitches; 80 Hz takes the place of 180
+  // while 37 fades out.
+  ToneVoice voice(kRate);
+  const int ramp = voice.ramp_frames();
+  double phase = 0;
+  double before_hz = 0;
+  for (const double hz : {37.0, 180.0, 37.0, 80.0, 37.0, 1000.0}) {
+    voice.Press(hz);
+    double fading_phase = phase;
+    double worst = 0;
+    for (int n = 0; n < kRate / 2; ++n) {
+      float sample = 0;
+      voice.Render(&sample, 1, 1);
+      // The old pitch's harmonics fade out at their own frequency while the new ones fade in.
+      const double old_share = before_hz > 0 && n < ramp ? static_cast<double>(ramp - n) / ramp : 0;
+      const double expected = ToneVoice::kVolume * (std::sin(2 * std::numbers::pi * phase) +
+                                                    old_share * SquareWaveHarmonics(before_hz, fading_phase) +
+                                                    (1 - old_share) * SquareWaveHarmonics(hz, phase));
+      const bool rising = before_hz == 0 && n < ramp;
+      if (!rising) worst = std::max(worst, std::abs(sample - expected));
+      phase = NextPhase(phase, hz);
+      fading_phase = NextPhase(fading_phase, before_hz);
+    }
+    EXPECT_LT(worst, 1e-3 * ToneVoice::kVolume) << hz << " Hz after " << before_hz << " Hz: within -60 dB";
+    before_hz = hz;
+  }
 }
 
 TEST(ToneSynthShape, LowTonesCarrySquareWaveHarmonicsAndHighTonesArePureSines) {
