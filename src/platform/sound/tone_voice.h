@@ -37,13 +37,15 @@ class ToneVoice {
   static constexpr int kHarmonics = 40;
   // The harmonics of one pitch are summed once, into a table of one period, and each sample
   // reads it: summed afresh at every sample, the receiver's 37 Hz hum cost 20 times what a Morse
-  // tone costs. Linear reading between the table's points is within -66 dB of the sum.
+  // tone costs. Reading between the table's points stays within -66 dB of the sum (-67 dB
+  // measured at 37 Hz); summing a table takes about 0.4 ms, in the render that first plays the
+  // pitch, well within one buffer.
   static constexpr int kTableSize = 4096;
 
  private:
   // The harmonics above the fundamental at one pitch, with a phase of their own.
   struct Overtones {
-    int count = 0;      // harmonics up to the last non-zero weight; none: no table
+    int count = 0;      // how many harmonics the pitch carries; none: no table
     int table = 0;      // which of tables_ holds their sum over one period
     double phase = 0;   // of their fundamental, in cycles, 0 <= phase < 1
     double step = 0;    // cycles per sample
