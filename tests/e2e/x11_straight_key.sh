@@ -37,7 +37,7 @@ alt_held_for_a_second() {
   local wav=$E2E_WORK/x11-$1.wav
   e2e_record_start "$wav" 1 && x11_key keydown Alt_L && sleep 1 && x11_key keyup Alt_L &&
     sleep 0.5 && e2e_record_stop || return 1
-  e2e_check sound-held-key "$wav" --ticks 18,19
+  e2e_check sound-held-key "$wav" --ticks 18,19 "${@:2}"
 }
 
 # The first key after the screen opened also brings news of a new keyboard from the server, on
@@ -78,9 +78,12 @@ keyed_on_one_grid() {
 }
 
 # Ten seconds with the key up, and the stream that plays the tones has been closed meanwhile: the
-# key's tone is still whole, the stream opened again within the tick before it.
+# key's tone is still one tone of whole ticks, the stream opened again within the tick before it.
+# A stream heard later than its first buffers say costs the tone's head rather than move it, and
+# with the whole suite beside it one reopened stream in CI was that late by 1.6 ms (18.97 ticks;
+# 0.5 ms under AddressSanitizer, whole in 20 runs without load): up to 10 ms of the head may go.
 alt_after_a_long_wait() {
-  sleep 10 && alt_held_for_a_second after-wait
+  sleep 10 && alt_held_for_a_second after-wait --head-lost-ms 10
 }
 
 # Without XInput2 the program asks the X server for the keys when the keyboard extension tells of

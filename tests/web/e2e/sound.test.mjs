@@ -142,6 +142,9 @@ function renderedAt(run, r) {
   return Math.min(...zeros) + (start / run.sampleRate) * 1000;
 }
 
+// The output's renders and the looks of a tone that waits for its timestamp come about 11 ms apart.
+const kLongestReturnAfterAResumeMs = 3 * 11;
+
 test('a key typed in keyboard sending is heard after the output\'s latency, and Tone returns then', async () => {
   await page.keyboard.press('1');
   await waitForText(page, 15, 22, 'Hit The F1 Key To Return To The Menu');
@@ -191,8 +194,9 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   // late, and with the other browser's suite running beside this one half of them were seen just
   // over it (1.03 ms). After a pause long enough for the sound to be suspended, the output's
   // timestamp settles only with the second render of the new run, and the tone waits a look of
-  // 11 ms past that rather than go early: 14-15 ms after heard was seen in Chromium (4 ms in
-  // other runs), so the bound is two renders and a little more.
+  // 11 ms past that rather than go early, so such a return may come two renders and a look after
+  // the dit is heard: 33 ms. Seen in Chromium: 14-15 ms, 4 ms in other runs, and once in CI, with
+  // the other suites beside it, 24.5 and 26.5 ms.
   // Firefox's clock moves in whole milliseconds, with a jitter that rounds a moment to either
   // step, and there the reference and the return are both read off it: the earliest of the
   // test's block reports and of the page's own looks at the rendering, which are not the same
@@ -207,7 +211,7 @@ test('a key typed in keyboard sending is heard after the output\'s latency, and 
   });
   const readsApart = 2 * clockStep;
   assert.ok(Math.min(...afterHeard) >= -Math.max(0.2, readsApart), `returned early: ${afterHeard.map((d) => d.toFixed(2))}`);
-  assert.ok(median(afterHeard) <= 2 + readsApart && Math.max(...afterHeard) <= 25, `${afterHeard.map((d) => d.toFixed(2))}`);
+  assert.ok(median(afterHeard) <= 2 + readsApart && Math.max(...afterHeard) <= kLongestReturnAfterAResumeMs, `${afterHeard.map((d) => d.toFixed(2))}`);
   // From the key to the dit heard: the output's latency and a little more.
   const delays = dits.map((r, i) => heardMs(r) - keyTimes[i]);
   const sorted = [...delays].sort((a, b) => a - b);

@@ -105,6 +105,8 @@ def main(argv=None):
     p.add_argument("wav")
     p.add_argument("--ticks", type=lambda t: [int(n) for n in t.split(",")], required=True,
                    help="the whole numbers of ticks the one tone may last, comma-separated")
+    p.add_argument("--head-lost-ms", type=float, default=0,
+                   help="how much of the tone's head a stream opened just before it may cost")
     p.set_defaults(handler=cmd_sound_held_key)
 
     p = sub.add_parser("sound-keyed")

@@ -5,6 +5,7 @@ a few samples of silence slipped in must not."""
 import numpy as np
 
 from . import bench, expected, sound
+from .straight_key_checks import is_one_held_tone
 
 RATE = 48000
 RAMP_SECONDS = 0.005
@@ -56,6 +57,7 @@ def run():
         if grid["max_error"] < 4:
             problems.append(f"the grid alone missed 10 samples slipped into {name}")
     problems += check_onsets()
+    problems += check_held_key_verdicts()
     return problems
 
 
@@ -76,3 +78,19 @@ def check_onsets():
         if (slip == 0 and worst > 5) or (slip and worst < 5):
             problems.append(f"onsets of 80 Hz tones {what} measured up to {worst:.1f} samples off")
     return problems
+
+
+def check_held_key_verdicts():
+    """The straight key's one tone: whole ticks, or short at its head by what is allowed, never
+    longer; 1.6 ms is what a reopened stream once cost in CI."""
+    ms = sound.TICKS_PER_SECOND / 1000
+
+    class Tone:
+        hz = 1000
+
+    cases = ((19.0, 0, True), (18.995, 0, True), (19.0 - 1.6 * ms, 0, False),
+             (19.0 - 1.6 * ms, 10, True), (19.0 - 12 * ms, 10, False), (19.0 + 1.6 * ms, 10, False),
+             (18.5, 10, False), (20.0, 10, False), (17.0, 10, False))
+    return [f"a tone of {length:.3f} ticks with {head} ms of head allowed: {not verdict}"
+            for length, head, verdict in cases
+            if is_one_held_tone([Tone()], [length], [18, 19], head) != verdict]

@@ -1,6 +1,8 @@
 """The straight key's tones in a recording: the screen sounds whole ticks of 1000 Hz, as it reads
 the key once a tick."""
 
+import math
+
 from . import sound
 from .checks import fail, say
 
@@ -21,14 +23,25 @@ def is_whole(ticks):
     return abs(ticks - round(ticks)) <= WHOLE_TICK_TOLERANCE
 
 
+def is_one_held_tone(tones, lengths, allowed_ticks, head_lost_ms=0):
+    """One key tone of one of `allowed_ticks` whole ticks, or short of it by no more than the head
+    a stream opened just before it may cost; never longer than whole."""
+    if len(tones) != 1 or abs(tones[0].hz - KEY_HZ) > KEY_HZ_TOLERANCE:
+        return False
+    # The whole ticks it is, or would be with its head.
+    ticks = math.ceil(lengths[0] - WHOLE_TICK_TOLERANCE)
+    head_lost = head_lost_ms / 1000 * sound.TICKS_PER_SECOND
+    return ticks in allowed_ticks and ticks - lengths[0] <= WHOLE_TICK_TOLERANCE + head_lost
+
+
 def cmd_sound_held_key(args, _tmux):
     """The key held once: one tone of one of the given whole numbers of ticks."""
     _, tones, lengths = key_tones(args.wav)
     say("heard " + (", ".join(f"{t.hz:.0f} Hz for {n:.2f} ticks" for t, n in zip(tones, lengths))
                     or "no tone"))
-    if len(tones) != 1 or abs(tones[0].hz - KEY_HZ) > KEY_HZ_TOLERANCE or \
-            round(lengths[0]) not in args.ticks or not is_whole(lengths[0]):
-        fail(f"expected one {KEY_HZ} Hz tone of " + " or ".join(map(str, args.ticks)) + " whole ticks")
+    if not is_one_held_tone(tones, lengths, args.ticks, args.head_lost_ms):
+        fail(f"expected one {KEY_HZ} Hz tone of " + " or ".join(map(str, args.ticks)) + " whole ticks"
+             + (f", its head short by {args.head_lost_ms:g} ms at most" if args.head_lost_ms else ""))
 
 
 def cmd_sound_keyed(args, _tmux):
