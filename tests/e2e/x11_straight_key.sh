@@ -81,7 +81,8 @@ keyed_on_one_grid() {
 # key's tone is still one tone of whole ticks, the stream opened again within the tick before it.
 # A stream heard later than its first buffers say costs the tone's head rather than move it, and
 # with the whole suite beside it one reopened stream in CI was that late by 1.6 ms (18.97 ticks;
-# 0.5 ms under AddressSanitizer, whole in 20 runs without load): up to 10 ms of the head may go.
+# 0.5 ms under AddressSanitizer; whole in 20 runs before, 3 of them under load): up to 10 ms of
+# the head may go.
 alt_after_a_long_wait() {
   sleep 10 && alt_held_for_a_second after-wait --head-lost-ms 10
 }
