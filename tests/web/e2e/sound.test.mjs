@@ -4,10 +4,12 @@
 // wait for it; a key in keyboard sending is heard after the output's latency, and Tone returns
 // when it is; with PAUSE 0 the gaps stay one tick.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import {
-  isChromium, launchBrowser, openPage, pressKeys, serveSite, startToMainMenu, waitForScreenText, waitForText,
+  isChromium, kSiteFolder, launchBrowser, openPage, pressKeys, serveSite, startToMainMenu, waitForScreenText, waitForText,
 } from '../lib/harness.mjs';
 import {
   decodeMorse, edgesOf, kTickSeconds, recordScreens, recordedScreens, startCapture, stopCapture,
@@ -142,8 +144,9 @@ function renderedAt(run, r) {
   return Math.min(...zeros) + (start / run.sampleRate) * 1000;
 }
 
-// The output's renders and the looks of a tone that waits for its timestamp come about 11 ms apart.
-const kLongestReturnAfterAResumeMs = 3 * 11;
+// The output's renders and the looks of a tone that waits for its timestamp come about this far apart.
+const { STAMP_EVERY_MS } = await import(pathToFileURL(join(kSiteFolder, 'veka_output_clock.js')).href);
+const kLongestReturnAfterAResumeMs = 3 * STAMP_EVERY_MS;
 
 test('a key typed in keyboard sending is heard after the output\'s latency, and Tone returns then', async () => {
   await page.keyboard.press('1');

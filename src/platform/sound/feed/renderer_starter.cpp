@@ -102,5 +102,4 @@ void RendererStarter::Request() {
   shared_->changed.notify_all();
 }
 
-
 }  // namespace veka

@@ -10,7 +10,7 @@ import { RenderMoments } from './veka_render_moments.js';
 // Chromium's steady stamps agree to a few microseconds.
 const STAMP_AGREES_MS = 0.5;
 // The output renders every 10 ms or so; a tone waits at most so many renders for the timestamp.
-const STAMP_EVERY_MS = 11;
+export const STAMP_EVERY_MS = 11;
 const STAMP_LOOKS = 8;
 
 // Some outputs' timestamps only trail the rendering: their context time is the context's
